@@ -1,0 +1,2 @@
+// placeholder so the library has a source
+namespace noimd::calc {}

@@ -1,0 +1,11 @@
+#pragma once
+// The real terminal: renders the cell screen and fills the key queue.
+#include "console/console.h"
+
+namespace noimd::terminal {
+
+// Sets up the terminal, runs `program` on it and gives the terminal back as
+// it was on every way out. Returns the exit status.
+int run_in_terminal(int (*program)(console::ConsoleBackend&));
+
+}  // namespace noimd::terminal

@@ -1,0 +1,42 @@
+#include "lifetime/program.h"
+
+#include "calc/panels.h"
+#include "lifetime/run_failure.h"
+#include "lifetime/saved_values_file.h"
+#include "mainscreen/main_screen.h"
+#include "mainscreen/navigation.h"
+
+namespace noimd {
+
+int run_program(console::ConsoleBackend& backend, const std::string& data_path) {
+    console::Console console(backend);
+    SavedValues values;
+    calc::DerivedResults derived;
+    calc::PanelContext context{console, values, derived};
+
+    try {
+        load_values(values, data_path);
+    } catch (const RunFailure&) {
+        // A missing or short file leaves the remaining values at 0.0.
+    }
+
+    // Every rebuild, the first one and each recovery, starts here. The loop
+    // (not recursion) keeps the stack flat however many failures a session has.
+    for (;;) {
+        try {
+            console.screen().open_screen();
+            mainscreen::reinit_screen(console.screen(), values);
+            mainscreen::run_navigation(context);
+            save_values(values, data_path);
+            return 0;
+        } catch (const RunFailure&) {
+            console.hide_cursor_mark();
+        } catch (const console::InputEnded&) {
+            return 0;
+        } catch (const console::ProgramBreak&) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace noimd

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "console/text_screen.h"
+#include "lifetime/run_failure.h"
+
+using noimd::RunFailure;
+using noimd::console::CursorPosition;
+using noimd::console::TextScreen;
+
+namespace {
+
+TextScreen opened() {
+    TextScreen screen;
+    screen.open_screen();
+    return screen;
+}
+
+}  // namespace
+
+TEST(TextScreen, OpenLeavesDefaults) {
+    TextScreen screen = opened();
+    EXPECT_EQ(screen.view_top(), 1);
+    EXPECT_EQ(screen.view_bottom(), 29);
+    EXPECT_EQ(screen.cursor_position(), (CursorPosition{1, 1}));
+    EXPECT_EQ(screen.color(), 15);
+    screen.set_view_rows(1, 28);
+    screen.print_line("x");
+    screen.open_screen();  // a second open changes nothing
+    EXPECT_EQ(screen.view_bottom(), 28);
+    EXPECT_EQ(screen.cell(1, 1).code, 'x');
+}
+
+TEST(TextScreen, Row30OutsideViewportScrollsViewport) {
+    TextScreen screen = opened();
+    screen.locate(1, 1);
+    screen.print_line("top");
+    screen.locate(30, 1);
+    screen.print_line(std::string(76, 'k'));
+    EXPECT_EQ(screen.row_text(30).substr(0, 76), std::string(76, 'k'));
+    EXPECT_EQ(screen.cursor_position(), (CursorPosition{29, 1}));
+    EXPECT_EQ(screen.row_text(1), std::string(80, ' '));  // "top" scrolled away
+}
+
+TEST(TextScreen, ViewportOneTo28LeavesRows29And30) {
+    TextScreen screen = opened();
+    screen.set_view_rows(1, 30);
+    screen.locate(29, 1);
+    screen.print_line("u");
+    EXPECT_EQ(screen.cursor_position(), (CursorPosition{30, 1}));
+    screen.set_view_rows(1, 28);
+    EXPECT_THROW(screen.locate(29, 1), RunFailure);
+    screen.locate(30, 1);
+    screen.print_line("bar");
+    EXPECT_EQ(screen.cursor_position(), (CursorPosition{28, 1}));
+    EXPECT_EQ(screen.cell(29, 1).code, 'u');
+    EXPECT_EQ(screen.cell(30, 1).code, 'b');
+}
+
+TEST(TextScreen, FitRuleAndPendingWrap) {
+    struct Case {
+        int column;
+        int length;
+        bool print_line;
+        CursorPosition first;  // where the text starts
+        CursorPosition after;
+    };
+    const Case cases[] = {
+        {75, 10, true, {6, 1}, {7, 1}},   // does not fit: whole on the next row
+        {75, 10, false, {5, 75}, {6, 5}}, // put_text: 6 here, 4 there
+        {71, 10, true, {5, 71}, {6, 1}},  // fits exactly: one advance
+        {1, 80, true, {5, 1}, {6, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << " length " << c.length);
+        TextScreen screen = opened();
+        screen.locate(5, c.column);
+        std::string text(static_cast<std::size_t>(c.length), 'z');
+        if (c.print_line) screen.print_line(text); else screen.put_text(text);
+        EXPECT_EQ(screen.cell(c.first.row, c.first.column).code, 'z');
+        EXPECT_EQ(screen.cursor_position(), c.after);
+    }
+}
+
+TEST(TextScreen, ArgumentChecks) {
+    TextScreen screen = opened();
+    EXPECT_THROW(screen.set_color(16), RunFailure);
+    EXPECT_NO_THROW(screen.set_color(15));
+    EXPECT_THROW(screen.set_palette(3, 64 << 8), RunFailure);
+    EXPECT_THROW(screen.set_palette(16, 0), RunFailure);
+    EXPECT_THROW(screen.set_palette(3, 1 << 24), RunFailure);
+    screen.set_palette(3, -1);
+    EXPECT_EQ(screen.palette(3), TextScreen::default_palette()[3]);
+    screen.set_palette(0, 40 * 65536);
+    EXPECT_EQ(screen.palette(0), (noimd::console::Rgb6{0, 0, 40}));
+    EXPECT_THROW(screen.locate(0, 1), RunFailure);
+    EXPECT_THROW(screen.locate(1, 81), RunFailure);
+    EXPECT_THROW(screen.set_view_rows(5, 4), RunFailure);
+    EXPECT_THROW(screen.set_view_rows(1, 31), RunFailure);
+}
+
+TEST(TextScreen, ClearAndOneRowViewport) {
+    TextScreen screen = opened();
+    screen.set_view_rows(1, 30);
+    for (int row = 1; row <= 30; ++row) { screen.locate(row, 1); screen.put_text("r"); }
+    screen.set_view_rows(10, 10);
+    screen.locate(10, 3);
+    screen.new_line();  // a one-row viewport is simply blanked
+    EXPECT_EQ(screen.row_text(10), std::string(80, ' '));
+    EXPECT_EQ(screen.cell(11, 1).code, 'r');
+    screen.set_view_rows(1, 28);
+    screen.clear_screen(1);
+    EXPECT_EQ(screen.cell(30, 1).code, ' ');
+    EXPECT_EQ(screen.cell(29, 1).code, 'r');
+    screen.clear_screen();
+    EXPECT_EQ(screen.cell(29, 1).code, ' ');
+    EXPECT_EQ(screen.cursor_position(), (CursorPosition{1, 1}));
+}
+
+TEST(TextScreen, CursorBackWrapsToColumn80) {
+    TextScreen screen = opened();
+    screen.locate(4, 1);
+    screen.cursor_back();
+    EXPECT_EQ(screen.cursor_position(), (CursorPosition{3, 80}));
+}
