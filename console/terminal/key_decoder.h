@@ -1,0 +1,55 @@
+#pragma once
+// Terminal input bytes to key presses, for every terminal family at once
+// (xterm and its kin, tmux and screen, rxvt, the Linux console), plus the
+// key strings of the current terminfo entry. Pure: bytes and the time they
+// arrived go in, decoded input comes out; no clock, no I/O.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace noimd::terminal {
+
+struct DecodedInput {
+    enum class Kind {
+        key,             // a key press: `key` holds it
+        modifier_down,   // Shift, Ctrl or Alt alone went down (kitty protocol)
+        kitty_flags,     // answer to the kitty keyboard query (CSI ? flags u)
+        device_attributes,  // primary device attributes answer (CSI ? ... c)
+    };
+    Kind kind = Kind::key;
+    console::KeyPress key{};
+    bool operator==(const DecodedInput&) const = default;
+};
+
+class KeyDecoder {
+public:
+    // utf8: typed text arrives as UTF-8; otherwise bytes are Latin-1.
+    explicit KeyDecoder(bool utf8 = true);
+
+    // A terminal-specific sequence (from terminfo) that means `key`.
+    void add_sequence(std::string bytes, console::KeyPress key);
+
+    // Bytes read at `now_ms`; returns what they complete. An incomplete
+    // sequence (a lone ESC above all) is held back.
+    std::vector<DecodedInput> feed(std::string_view bytes, std::int64_t now_ms);
+    // The time at which held-back bytes should be decided if nothing more
+    // arrives (about 40 ms after the last byte), or -1 when nothing is held.
+    std::int64_t deadline_ms() const;
+    // No byte came by the deadline: a lone ESC becomes Esc, an incomplete
+    // sequence is dropped.
+    std::vector<DecodedInput> expire(std::int64_t now_ms);
+
+    static constexpr std::int64_t escape_delay_ms = 40;
+
+private:
+    struct Impl;
+    bool utf8_;
+    std::string pending_;
+    std::int64_t pending_since_ = -1;
+    std::vector<std::pair<std::string, console::KeyPress>> extra_;
+};
+
+}  // namespace noimd::terminal
