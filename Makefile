@@ -24,5 +24,10 @@ asan-test:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Figures for responsiveness and output economy (not part of `make test`).
+bench: build
+	cmake --build $(BUILD) --target noimd_bench -j $(JOBS)
+	./$(BUILD)/bench/noimd_bench ./$(BUILD)/noimd 5
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,18 @@
+#pragma once
+// The fewest bytes a 256-colour terminal needs to turn one screen into
+// another: for each run of changed cells the shortest cursor motion that
+// reaches it, the cells' UTF-8 bytes (a blank run to the end of a row in one
+// colour is one erase; the terminal has bce), and an SGR where the colour
+// changes between runs.
+#include <cstddef>
+
+#include "console/text_screen.h"
+
+namespace bench {
+
+std::size_t lower_bound_bytes(const noimd::console::TextScreen& before, const noimd::console::TextScreen& after);
+// From a terminal in an unknown state: enter the alternate screen, hide the
+// cursor, clear in the background colour, then draw what is not blank.
+std::size_t first_frame_lower_bound(const noimd::console::TextScreen& after);
+
+}  // namespace bench
