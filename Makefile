@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all configure build run test asan-test fuzz soak bench install uninstall package clean
+.PHONY: all configure build run test asan-build asan-test fuzz soak bench install uninstall package clean
 
 all: build
 
@@ -19,10 +19,16 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-asan-test:
+asan-test: asan-build
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+asan-build:
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNOIMD_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# 100,000 random keys piped into the sanitizer build.
+soak: asan-build
+	bash tools/soak.sh $(ASAN_BUILD)/noimd 100000
 
 # Figures for responsiveness and output economy (not part of `make test`).
 bench: build
