@@ -3,10 +3,13 @@
 namespace noimd::info {
 
 void blank_screen(console::Console& console) {
-    console.screen().clear_screen();
-    console.screen().set_palette(0, 0);
+    console::TextScreen& screen = console.screen();
+    // After a full clear every cell shows only attribute 0, so turning
+    // palette entry 0 black hides everything at once.
+    screen.clear_screen();
+    screen.set_palette(0, 0);
     console.wait_key();
-    console.screen().set_palette(0, 40 * 65536);
+    screen.set_palette(0, 40 * 65536);
 }
 
 }  // namespace noimd::info

@@ -1,20 +1,81 @@
 #include "mainscreen/main_screen.h"
 
+#include <string>
+
+#include "console/number_template.h"
+
 namespace noimd::mainscreen {
+
+namespace {
+
+constexpr int attribute_text = 7;
+constexpr int attribute_lines = 14;  // underline row and shade row
+constexpr int attribute_title = 3;   // title and key bar
+constexpr std::uint8_t light_shade = 176;
+
+constexpr std::int32_t colour(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
+void print_at(console::TextScreen& screen, int row, int column, std::string_view text) {
+    screen.locate(row, column);
+    screen.print_line(text);
+}
+
+void print_value_at(console::TextScreen& screen, int row, int column, std::string_view number_template,
+                    float value) {
+    screen.locate(row, column);
+    console::print_using(screen, number_template, value);
+}
+
+}  // namespace
 
 void reinit_screen(console::TextScreen& screen, const SavedValues& values) {
     screen.clear_screen(1);
     screen.clear_screen(0);
-    screen.set_palette(0, 40 << 16);
-    screen.set_palette(14, 50 + (50 << 8));
-    screen.set_palette(3, (50 << 8) + (40 << 16));
-    screen.set_palette(4, 50 + (50 << 8) + (35 << 16));
+    screen.set_palette(0, colour(0, 0, 40));
+    screen.set_palette(14, colour(50, 50, 0));
+    screen.set_palette(3, colour(0, 50, 40));
+    screen.set_palette(4, colour(50, 50, 35));
     redraw_screen(screen, values);
 }
 
-void redraw_screen(console::TextScreen& screen, const SavedValues&) {
+void redraw_screen(console::TextScreen& screen, const SavedValues& values) {
+    screen.set_color(attribute_title);
+    // Row 30 lies outside the viewport; the line end after it scrolls the
+    // viewport once, which is harmless because the caller left it blank.
+    print_at(screen, 30, 1, "    < F1 > : info            < F7 > : exit                            QELTA ");
+
+    // The underline row needs the viewport to reach row 30 so that the line
+    // end after column 80 does not scroll.
+    screen.set_view_rows(1, 30);
+    screen.set_color(attribute_lines);
+    for (int column = 1; column <= console::screen_columns; ++column) print_at(screen, 29, column, "_");
     screen.set_view_rows(1, 28);
-    screen.set_color(7);
+
+    const std::string shade(1, static_cast<char>(light_shade));
+    for (int column = 1; column <= console::screen_columns; ++column) print_at(screen, 1, column, shade);
+    screen.set_color(attribute_title);
+    print_at(screen, 1, 25, " RX Noise & IMD Calculations ");
+
+    screen.set_color(attribute_text);
+    print_at(screen, 4, 5, "1. IMD, two tone");
+    print_value_at(screen, 6, 5, "1. Pi  =#####.# dBm", values.Pi);
+    print_value_at(screen, 7, 5, "2. IM  =#####.# dBc", values.IM);
+    print_value_at(screen, 8, 5, "3. G   =#####.# dB", values.G);
+    print_value_at(screen, 10, 5, "4. Pix =#####.# dBm", values.Pix);
+
+    print_at(screen, 4, 31, "2. Noise floor");
+    print_value_at(screen, 6, 31, "1. B   =####.### kHz", values.B);
+    print_value_at(screen, 7, 31, "2. NF  =#####.## dB", values.NF);
+    print_value_at(screen, 8, 31, "3. T   =######.# K ", values.T);
+
+    print_at(screen, 4, 56, "3. NF measurement");
+    print_value_at(screen, 6, 56, "1. Poff=####.##   ", values.Poff);
+    print_value_at(screen, 7, 56, "2. Pon =####.##   ", values.Pon);
+    print_value_at(screen, 8, 56, "3. ENR =####.## dB", values.ENR);
+    print_value_at(screen, 10, 56, "4. NF2 =####.## dB", values.NF2);
+    print_value_at(screen, 11, 56, "5. G1  =####.## dB", values.G1);
+
+    print_at(screen, 21, 14, "-> Dynamic range:");
 }
 
 }  // namespace noimd::mainscreen

@@ -1,11 +1,50 @@
 #include "mainscreen/navigation.h"
 
+#include "info/blank_screen.h"
+#include "info/info_pages.h"
+#include "mainscreen/key_rules.h"
+#include "mainscreen/main_screen.h"
+#include "mainscreen/nav_marks.h"
+
 namespace noimd::mainscreen {
 
 void run_navigation(calc::PanelContext& context) {
+    console::Console& console = context.console;
+    console::TextScreen& screen = console.screen();
+
+    // Entering a state is a change of this variable, never a call: however
+    // long the session, the stack stays as it is.
+    NavState state = NavState::Menu;
+    draw_marks(screen, state);
     for (;;) {
-        console::KeyString key = context.console.next_key();
-        if (console::key_is(key, console::KEY_F7)) return;
+        // next_key blocks while nothing is queued; with nothing queued the
+        // empty key would match no rule anyway.
+        const console::KeyString key = console.next_key();
+        const KeyRule* rule = first_match(state, key);
+        if (rule == nullptr) continue;
+
+        switch (rule->reaction) {
+            case Reaction::Exit:
+                return;
+            case Reaction::PanelAction:
+                // The action draws what it changes; the marks stay as they are.
+                rule->action(context);
+                continue;
+            case Reaction::Enter:
+                state = rule->target;
+                break;
+            case Reaction::InfoPages:
+                info::show_info_pages(console);
+                redraw_screen(screen, context.values);
+                state = NavState::Menu;
+                break;
+            case Reaction::Blank:
+                info::blank_screen(console);
+                reinit_screen(screen, context.values);
+                state = NavState::Menu;
+                break;
+        }
+        draw_marks(screen, state);
     }
 }
 

@@ -1,0 +1,181 @@
+#include "info/info_text.h"
+
+#include <array>
+
+namespace noimd::info {
+
+namespace {
+
+// Each page starts on row 2; one line per row, "" for an empty row.
+constexpr std::string_view page1[] = {
+    "      ****        Information of the program  NOIMD.1        ****",
+    "                  Release 2026-12-22, by the noimd developers",
+    "",
+    "      This is a set of three calculation programs useful in  RX  front end",
+    "      development.",
+    "",
+    "    1.IMD is for determining third order input intercept point from two",
+    "      generator measurement. If an individual stage is studied, its gain can",
+    "      also be given to get the output IP3.",
+    "",
+    "    2.Noise floor is calculated for given noise figure and bandwidth.",
+    "      Instead of noise figure (NF) noise temperature (T) can alternatively be",
+    "      given.  In each case the other value is calculated.",
+    "",
+    "    3.NF and T are calculated from so called Y-ratio measurement.",
+    "      In this measurement noise generator is connected to the input of an ",
+    "      amplifier or RX, and amplified noise is measured at IF or AF using a",
+    "      power meter or rms responding voltmeter in the latter case.",
+    "      The noise generator is switched on and off, and the two power readings",
+    "      are recorded. When the excess noise ratio (ENR) of the generator is",
+    "      known, NF or T for the unit can be calculated.",
+    "",
+    "      Dynamic range for the RX is also calculated from the IP3 and noise",
+    "      floor results.",
+    "",
+    "                                                   (esc. out  spacebar more)",
+};
+
+constexpr std::string_view page2[] = {
+    "     ",
+    "    How to use in general:",
+    "",
+    "    A calculation is chosen by number. Arrow keys or tab can also be used",
+    "    to change a calculation. Esc or spacebar takes back to main menu level.",
+    "    An active program is indicated by a dashed line under the header.",
+    "",
+    "    In each calculation program an input change is asked by stroking one",
+    "    character. The key characters are given in the following.",
+    "    When the new number is given, the results are updated.",
+    "    All the input values and results are visible all the time.",
+    "",
+    "    Use  " "\x15" " to black the screen      ( any other key back )",
+    "    ",
+    "",
+    "",
+    "  ",
+    "                                                  (esc. out  spacebar more)",
+};
+
+constexpr std::string_view page3[] = {
+    "     ",
+    "",
+    "    1. IMD, two tone measurement",
+    "",
+    "       Keys:     <1> or <i>      Pi      input signal level (each) /dBm",
+    "                 <2> or <m>      IM      3. order IM product down /dBc",
+    "                 <3> or <g>      G       stage gain (optional) /dB",
+    "                 <4> or <x>      Pix     signal level of interest /dBm",
+    "",
+    "       IM product distance can be changed at 1 dB steps using up/down ",
+    "       arrow keys.",
+    "",
+    "",
+    "       Formulas used:",
+    "",
+    "                 IP3i = Pi - IM / 2      input IM intercept point",
+    "",
+    "                 IP3o = IP3i + G         output IM intercept point",
+    "",
+    "                 IMx  = -2 * (IP3i - Pix)       IM down at input",
+    "                                                level  Pix",
+    "",
+    "       If calculated IMx value is less than 30 dB down, it is not printed.",
+    "  ",
+    "                                                  (esc. out  spacebar more)",
+};
+
+constexpr std::string_view page4[] = {
+    "     ",
+    "    2. Noise floor",
+    "",
+    "       Keys:     <1> or <b>      B       bandwidth / kHz",
+    "                 <2> or <n>      NF      noise figure /dB",
+    "                 <3> or <t>      T       noise temperature /K",
+    "",
+    "       NF can be changed at 1 dB steps using up/down arrow keys.",
+    "",
+    "       Formulas used:",
+    "",
+    "                 Pn   = -144 + 10 lg B + NF             noise floor /dBm",
+    "",
+    "                 Urms = Sqrt ((10^(Pn/10)/1000 * 50)    resp. voltage",
+    "                                                              /50 ohm",
+    "                 T    = 290 * (10^(NF/10) -1)",
+    "",
+    "                 NF   = 10 lg (T/290 + 1)",
+    "",
+    "                 DR   = 2 * (IP3 - Pn) / 3",
+    "",
+    "       For Uemf multiply Urms by two.",
+    "       Dynamic range DR is limited by noise floor at the low end.",
+    "       At the high end the two signals just produce third order IM ",
+    "       products equal to noise floor level.",
+    "                                                  (esc. out  spacebar more)",
+};
+
+constexpr std::string_view page5[] = {
+    "     ",
+    "    3. NF, Y-ratio  measurement",
+    "",
+    "       Keys:     <1>             Poff    power with noise gen. off",
+    "                 <2>             Pon     power with noise gen. on",
+    "                 <3> or <e>      ENR     excess noise ratio of the generator",
+    "                 <4> or <n>      NF2     noise figure for the rest",
+    "                 <5> or <g>      G1      known gain for the 1'st stage",
+    "",
+    "       Formulas used:",
+    "",
+    "                 NF = ENR - 10 lg (Pon/Poff -1)     total noise figure",
+    "",
+    "                 T  = 290 * (10^(NF/10 - 1)         total noise temperature",
+    "",
+    "                 F1 = F - (F2 - 1)/G1'       noise factor for the 1st stage",
+    "",
+    "                 NF1 = 10 lg F1              corresponding noise figure",
+    "  ",
+    "                 G1 = 10 lg G1'              first stage gain in dB",
+    "",
+    "       In case a preamplifier is studied, NF is measured first for the ",
+    "       measurement system alone, which is then NF2.",
+    "",
+    "                                                  (esc. out  spacebar more)",
+};
+
+constexpr std::string_view page6[] = {
+    "             ****         A note to the user           ****",
+    "",
+    "    You may use this program yourself and pass a copy on to a friend.",
+    "",
+    "    Personal use is free of charge. Commercial or any other profit-making",
+    "    use needs the written permission of the author.",
+    "",
+    "    Businesses that would like to use the author's calculation programs",
+    "    more widely are invited to ask the author for terms that cover a",
+    "    group of users.",
+    "    Tailoring the programs to a particular need may also be possible;",
+    "    please ask.",
+    "",
+    "    The program is believed to calculate correctly, but it comes without",
+    "    any warranty. The author takes no responsibility for any loss or",
+    "    damage, direct or indirect, that may follow from its use.",
+    "    You use the program at your own risk.",
+    "",
+    "                   The noimd developers",
+    "                   Reach them through the project's issue tracker.",
+    "",
+    "",
+    "    The program and its source are available from the noimd repository.",
+    "",
+    "                                        (esc. out   spacebar back)",
+};
+
+constexpr std::array<std::span<const std::string_view>, page_count> pages = {
+    page1, page2, page3, page4, page5, page6,
+};
+
+}  // namespace
+
+std::span<const std::string_view> page_lines(int number) { return pages.at(static_cast<std::size_t>(number - 1)); }
+
+}  // namespace noimd::info

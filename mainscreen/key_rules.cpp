@@ -1,0 +1,125 @@
+#include "mainscreen/key_rules.h"
+
+namespace noimd::mainscreen {
+
+using console::KEY_BLANK;
+using console::KEY_DOWN;
+using console::KEY_ENTER;
+using console::KEY_ESC;
+using console::KEY_F1;
+using console::KEY_F7;
+using console::KEY_LEFT;
+using console::KEY_RIGHT;
+using console::KEY_TAB;
+using console::KEY_UP;
+
+bool KeyTest::matches(const console::KeyString& key) const {
+    if (code >= 0) return console::key_is(key, code);
+    if (key.size() != 1) return false;
+    return characters.find(key.front()) != std::string_view::npos;
+}
+
+namespace {
+
+constexpr KeyTest code(int key_code) { return KeyTest{key_code, {}}; }
+constexpr KeyTest whole(std::string_view characters) { return KeyTest{-1, characters}; }
+
+constexpr KeyRule enter(KeyTest test, NavState target) { return {test, Reaction::Enter, target, nullptr}; }
+constexpr KeyRule act(KeyTest test, PanelActionFunction action) {
+    return {test, Reaction::PanelAction, NavState::Menu, action};
+}
+constexpr KeyRule info_pages{code(KEY_F1), Reaction::InfoPages};
+constexpr KeyRule blank{code(KEY_BLANK), Reaction::Blank};
+constexpr KeyRule exit_program{code(KEY_F7), Reaction::Exit};
+
+void imd_step_down(calc::PanelContext& context) { calc::imd_step_im(context, -1.0f); }
+void imd_step_up(calc::PanelContext& context) { calc::imd_step_im(context, 1.0f); }
+void noise_step_down(calc::PanelContext& context) { calc::noise_step_nf(context, -1.0f); }
+void noise_step_up(calc::PanelContext& context) { calc::noise_step_nf(context, 1.0f); }
+
+// Down opens panel 2 here, not panel 1; Up, Left, Right, space, Esc and Enter
+// have no rule at the menu level.
+constexpr KeyRule menu_rules[] = {
+    info_pages,
+    exit_program,
+    enter(code(KEY_TAB), NavState::Panel1),
+    enter(code(KEY_DOWN), NavState::Panel2),
+    enter(whole("1"), NavState::Panel1),
+    enter(whole("2"), NavState::Panel2),
+    enter(whole("3"), NavState::Panel3),
+    blank,
+};
+
+constexpr KeyRule panel1_rules[] = {
+    exit_program,
+    info_pages,
+    enter(whole(" "), NavState::Menu),
+    enter(code(KEY_ESC), NavState::Menu),
+    act(code(KEY_ENTER), calc::imd_recompute),
+    enter(code(KEY_RIGHT), NavState::Panel2),
+    enter(code(KEY_TAB), NavState::Panel2),
+    enter(code(KEY_LEFT), NavState::Panel3),
+    act(whole("1i"), calc::imd_enter_pi),
+    act(whole("2m"), calc::imd_enter_im),
+    act(code(KEY_DOWN), imd_step_down),
+    act(code(KEY_UP), imd_step_up),
+    act(whole("3g"), calc::imd_enter_gain),
+    act(whole("4x"), calc::imd_enter_pix),
+    blank,
+};
+
+constexpr KeyRule panel2_rules[] = {
+    exit_program,
+    info_pages,
+    enter(whole(" "), NavState::Menu),
+    enter(code(KEY_ESC), NavState::Menu),
+    act(code(KEY_ENTER), calc::noise_recompute),
+    enter(code(KEY_RIGHT), NavState::Panel3),
+    enter(code(KEY_TAB), NavState::Panel3),
+    enter(code(KEY_LEFT), NavState::Panel1),
+    act(whole("1b"), calc::noise_enter_b),
+    act(whole("2n"), calc::noise_enter_nf),
+    act(code(KEY_DOWN), noise_step_down),
+    act(code(KEY_UP), noise_step_up),
+    act(whole("3t"), calc::noise_enter_t),
+    blank,
+};
+
+// No arrow steps in panel 3, and Poff and Pon have no letter keys.
+constexpr KeyRule panel3_rules[] = {
+    exit_program,
+    info_pages,
+    enter(whole(" "), NavState::Menu),
+    enter(code(KEY_ESC), NavState::Menu),
+    act(code(KEY_ENTER), calc::yratio_recompute),
+    enter(code(KEY_RIGHT), NavState::Panel1),
+    enter(code(KEY_TAB), NavState::Panel1),
+    enter(code(KEY_LEFT), NavState::Panel2),
+    act(whole("1"), calc::yratio_enter_poff),
+    act(whole("2"), calc::yratio_enter_pon),
+    act(whole("3e"), calc::yratio_enter_enr),
+    act(whole("4n"), calc::yratio_enter_nf2),
+    act(whole("5g"), calc::yratio_enter_g1),
+    blank,
+};
+
+}  // namespace
+
+std::span<const KeyRule> key_rules(NavState state) {
+    switch (state) {
+        case NavState::Menu: return menu_rules;
+        case NavState::Panel1: return panel1_rules;
+        case NavState::Panel2: return panel2_rules;
+        case NavState::Panel3: return panel3_rules;
+    }
+    return {};
+}
+
+const KeyRule* first_match(NavState state, const console::KeyString& key) {
+    for (const KeyRule& rule : key_rules(state)) {
+        if (rule.test.matches(key)) return &rule;
+    }
+    return nullptr;
+}
+
+}  // namespace noimd::mainscreen

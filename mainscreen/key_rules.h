@@ -1,0 +1,44 @@
+#pragma once
+// The ordered key tables of the menu level and the three panels. The first
+// rule whose test matches the key decides what happens.
+#include <span>
+#include <string_view>
+
+#include "calc/panels.h"
+#include "console/keys.h"
+#include "mainscreen/navigation.h"
+
+namespace noimd::mainscreen {
+
+// A code test (key_is, so F1 and ";" alike) or a whole-string test against
+// one-character strings ("1i" matches exactly "1" or exactly "i"; never a
+// two-byte key).
+struct KeyTest {
+    int code = -1;
+    std::string_view characters{};
+
+    bool matches(const console::KeyString& key) const;
+};
+
+enum class Reaction {
+    Enter,        // draw the target state's marks and run its loop
+    InfoPages,    // information pages, redraw, menu level
+    Blank,        // blanking, full re-initialisation, menu level
+    Exit,         // leave the navigation: the caller saves and ends
+    PanelAction,  // run the action, stay in the same panel's loop
+};
+
+using PanelActionFunction = void (*)(calc::PanelContext&);
+
+struct KeyRule {
+    KeyTest test;
+    Reaction reaction;
+    NavState target = NavState::Menu;
+    PanelActionFunction action = nullptr;
+};
+
+std::span<const KeyRule> key_rules(NavState state);
+// The first rule of the state's table that matches, or nullptr.
+const KeyRule* first_match(NavState state, const console::KeyString& key);
+
+}  // namespace noimd::mainscreen
