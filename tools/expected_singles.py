@@ -3,6 +3,9 @@
 of the C++ code: mpmath at a 64-bit significand (the precision the program
 evaluates in), each stored result rounded to single precision by hand.
 
+mpmath has no signed zero: where IEEE arithmetic gives -0 (a zero times a
+negative constant) the tests say so themselves.
+
 Prints one line per case with the bit pattern of every stored result, in the
 form the tables in tests/formulas_*_test.cpp use. Run: python3 tools/expected_singles.py
 """
