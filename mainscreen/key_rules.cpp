@@ -24,18 +24,16 @@ namespace {
 constexpr KeyTest code(int key_code) { return KeyTest{key_code, {}}; }
 constexpr KeyTest whole(std::string_view characters) { return KeyTest{-1, characters}; }
 
-constexpr KeyRule enter(KeyTest test, NavState target) { return {test, Reaction::Enter, target, nullptr}; }
+constexpr KeyRule enter(KeyTest test, NavState target) { return {test, Reaction::Enter, target}; }
 constexpr KeyRule act(KeyTest test, PanelActionFunction action) {
     return {test, Reaction::PanelAction, NavState::Menu, action};
+}
+constexpr KeyRule step(KeyTest test, PanelStepFunction function, float delta) {
+    return {test, Reaction::PanelStep, NavState::Menu, nullptr, function, delta};
 }
 constexpr KeyRule info_pages{code(KEY_F1), Reaction::InfoPages};
 constexpr KeyRule blank{code(KEY_BLANK), Reaction::Blank};
 constexpr KeyRule exit_program{code(KEY_F7), Reaction::Exit};
-
-void imd_step_down(calc::PanelContext& context) { calc::imd_step_im(context, -1.0f); }
-void imd_step_up(calc::PanelContext& context) { calc::imd_step_im(context, 1.0f); }
-void noise_step_down(calc::PanelContext& context) { calc::noise_step_nf(context, -1.0f); }
-void noise_step_up(calc::PanelContext& context) { calc::noise_step_nf(context, 1.0f); }
 
 // Down opens panel 2 here, not panel 1; Up, Left, Right, space, Esc and Enter
 // have no rule at the menu level.
@@ -61,8 +59,8 @@ constexpr KeyRule panel1_rules[] = {
     enter(code(KEY_LEFT), NavState::Panel3),
     act(whole("1i"), calc::imd_enter_pi),
     act(whole("2m"), calc::imd_enter_im),
-    act(code(KEY_DOWN), imd_step_down),
-    act(code(KEY_UP), imd_step_up),
+    step(code(KEY_DOWN), calc::imd_step_im, -1.0f),
+    step(code(KEY_UP), calc::imd_step_im, 1.0f),
     act(whole("3g"), calc::imd_enter_gain),
     act(whole("4x"), calc::imd_enter_pix),
     blank,
@@ -79,8 +77,8 @@ constexpr KeyRule panel2_rules[] = {
     enter(code(KEY_LEFT), NavState::Panel1),
     act(whole("1b"), calc::noise_enter_b),
     act(whole("2n"), calc::noise_enter_nf),
-    act(code(KEY_DOWN), noise_step_down),
-    act(code(KEY_UP), noise_step_up),
+    step(code(KEY_DOWN), calc::noise_step_nf, -1.0f),
+    step(code(KEY_UP), calc::noise_step_nf, 1.0f),
     act(whole("3t"), calc::noise_enter_t),
     blank,
 };

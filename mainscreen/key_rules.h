@@ -26,15 +26,19 @@ enum class Reaction {
     Blank,        // blanking, full re-initialisation, menu level
     Exit,         // leave the navigation: the caller saves and ends
     PanelAction,  // run the action, stay in the same panel's loop
+    PanelStep,    // run the step with its delta, stay in the same panel's loop
 };
 
 using PanelActionFunction = void (*)(calc::PanelContext&);
+using PanelStepFunction = void (*)(calc::PanelContext&, float delta);
 
 struct KeyRule {
     KeyTest test;
     Reaction reaction;
-    NavState target = NavState::Menu;
+    NavState target = NavState::Menu;  // for Enter
     PanelActionFunction action = nullptr;
+    PanelStepFunction step = nullptr;
+    float delta = 0.0f;
 };
 
 std::span<const KeyRule> key_rules(NavState state);

@@ -30,6 +30,9 @@ void run_navigation(calc::PanelContext& context) {
                 // The action draws what it changes; the marks stay as they are.
                 rule->action(context);
                 continue;
+            case Reaction::PanelStep:
+                rule->step(context, rule->delta);
+                continue;
             case Reaction::Enter:
                 state = rule->target;
                 break;
