@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/keys.h"
@@ -29,7 +30,9 @@ public:
     // utf8: typed text arrives as UTF-8; otherwise bytes are Latin-1.
     explicit KeyDecoder(bool utf8 = true);
 
-    // A terminal-specific sequence (from terminfo) that means `key`.
+    // A terminal-specific sequence (from terminfo) that means `key`. Where
+    // it and the general grammar both match, the longer match wins; on a
+    // tie the added sequence does.
     void add_sequence(std::string bytes, console::KeyPress key);
 
     // Bytes read at `now_ms`; returns what they complete. An incomplete
@@ -47,8 +50,8 @@ public:
 private:
     struct Impl;
     bool utf8_;
-    std::string pending_;
-    std::int64_t pending_since_ = -1;
+    std::string pending_;              // bytes that may still grow into a sequence
+    std::int64_t pending_since_ = -1;  // arrival of the last of them
     std::vector<std::pair<std::string, console::KeyPress>> extra_;
 };
 

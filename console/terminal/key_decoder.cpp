@@ -1,0 +1,580 @@
+#include "console/terminal/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "console/terminal/cp437.h"
+
+namespace noimd::terminal {
+namespace {
+
+using console::KeyPress;
+using Inputs = std::vector<DecodedInput>;
+
+constexpr char escape = '\x1b';
+// A sequence that runs on this long without its final byte is garbage.
+constexpr std::size_t longest_sequence = 128;
+
+KeyPress character(std::uint8_t code) { return {code, 0}; }
+KeyPress no_character(std::uint8_t scan) { return {0, scan}; }
+
+Inputs key(KeyPress press) { return {DecodedInput{DecodedInput::Kind::key, press}}; }
+Inputs key(std::optional<KeyPress> press) { return press ? key(*press) : Inputs{}; }
+Inputs only(DecodedInput::Kind kind) { return {DecodedInput{kind, {}}}; }
+
+// ---------------------------------------------------------------------------
+// What the keys mean: PC codes for keys with and without modifiers.
+
+// Modifier bits as terminals send them, after subtracting 1 from the
+// parameter. Higher bits (Meta, Super, Hyper, Caps Lock, Num Lock) have no
+// PC counterpart and are masked off.
+constexpr int shift_bit = 1;
+constexpr int alt_bit = 2;
+constexpr int ctrl_bit = 4;
+
+int modifier_bits(long parameter) {
+    if (parameter < 1) return 0;
+    return static_cast<int>((parameter - 1) & (shift_bit | alt_bit | ctrl_bit));
+}
+
+enum class Named { f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+                   up, down, left, right, home, end, pgup, pgdn, ins, del };
+
+struct PcCodes {
+    std::uint8_t plain, shift, ctrl, alt;
+};
+
+// The PC scan codes of the enhanced keyboard. Shift leaves the cursor block
+// as it is.
+constexpr std::array<PcCodes, 22> pc_codes = {{
+    {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},   {62, 87, 97, 107},
+    {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110},  {66, 91, 101, 111},
+    {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
+    {72, 72, 141, 152},  {80, 80, 145, 160},  {75, 75, 115, 155},  {77, 77, 116, 157},
+    {71, 71, 119, 151},  {79, 79, 117, 159},  {73, 73, 132, 153},  {81, 81, 118, 161},
+    {82, 82, 146, 162},  {83, 83, 147, 163},
+}};
+
+// Ctrl outranks Alt, Alt outranks Shift: Ctrl+Shift+Left is Ctrl+Left.
+KeyPress named_key(Named name, int mods) {
+    const PcCodes& codes = pc_codes[static_cast<std::size_t>(name)];
+    if (mods & ctrl_bit) return no_character(codes.ctrl);
+    if (mods & alt_bit) return no_character(codes.alt);
+    if (mods & shift_bit) return no_character(codes.shift);
+    return no_character(codes.plain);
+}
+
+Named function_key(int index) { return static_cast<Named>(static_cast<int>(Named::f1) + index); }
+
+// Alt with a letter or a digit row key: NUL and the key's PC scan code. Other
+// Alt chords have no PC code the program could use and give no key.
+std::optional<KeyPress> alt_key(char32_t c) {
+    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr std::uint8_t row_starts[] = {16, 30, 44};
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    for (std::size_t row = 0; row < 3; ++row) {
+        const std::size_t at = c < 0x80 ? rows[row].find(static_cast<char>(c)) : std::string_view::npos;
+        if (at != std::string_view::npos) return no_character(static_cast<std::uint8_t>(row_starts[row] + at));
+    }
+    if (c >= '1' && c <= '9') return no_character(static_cast<std::uint8_t>(120 + (c - '1')));
+    if (c == '0') return no_character(129);
+    if (c == '-') return no_character(130);
+    if (c == '=') return no_character(131);
+    return std::nullopt;
+}
+
+constexpr std::uint8_t alt_backspace = 14;
+constexpr std::uint8_t alt_enter = 28;
+
+// A control byte typed on its own. DEL and ^H are both Backspace; NUL
+// (Ctrl+Space) has no code of its own on the PC keyboard and is dropped.
+std::optional<KeyPress> control_key(std::uint8_t byte) {
+    if (byte == 0) return std::nullopt;
+    if (byte == 0x7F) return character(8);
+    return character(byte);
+}
+
+// A typed character as code page 437; none for characters it lacks.
+std::optional<KeyPress> typed(char32_t c) {
+    if (c < 0x20 || c == 0x7F) return control_key(static_cast<std::uint8_t>(c));
+    const int code = unicode_to_cp437(c);
+    if (code <= 0) return std::nullopt;
+    return character(static_cast<std::uint8_t>(code));
+}
+
+// A key given as its character and modifiers (kitty protocol, xterm's
+// modifyOtherKeys). `c` is the unshifted key.
+std::optional<KeyPress> character_key(char32_t c, int mods) {
+    switch (c) {
+    case 27: return character(27);
+    case 13: return (mods & alt_bit) ? no_character(alt_enter) : character(13);
+    case 9:
+        if (mods & shift_bit) return no_character(console::scan::shift_tab);
+        if (mods & (ctrl_bit | alt_bit)) return std::nullopt;
+        return character(9);
+    case 8:
+    case 127: return (mods & alt_bit) ? no_character(alt_backspace) : character(8);
+    default: break;
+    }
+    if (mods & ctrl_bit) {
+        if (c >= 'a' && c <= 'z') return character(static_cast<std::uint8_t>(c - 'a' + 1));
+        if (c >= 'A' && c <= 'Z') return character(static_cast<std::uint8_t>(c - 'A' + 1));
+        switch (c) {
+        case '[': return character(27);
+        case '\\': return character(28);
+        case ']': return character(29);
+        case '^': return character(30);
+        case '_':
+        case '/': return character(31);
+        default: return std::nullopt;
+        }
+    }
+    if (mods & alt_bit) return alt_key(c);
+    if ((mods & shift_bit) && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    return typed(c);
+}
+
+// ---------------------------------------------------------------------------
+// Parameters of a control sequence: fields split by ';', sub-fields by ':'.
+
+struct Parameters {
+    char marker = 0;  // private marker '<', '=', '>' or '?', or none
+    std::vector<std::vector<long>> fields;
+
+    // -1 where the field or sub-field is absent or empty.
+    long at(std::size_t field, std::size_t sub = 0) const {
+        if (field >= fields.size() || sub >= fields[field].size()) return -1;
+        return fields[field][sub];
+    }
+};
+
+Parameters parse_parameters(std::string_view bytes) {
+    Parameters parsed;
+    if (!bytes.empty() && bytes.front() >= '<' && bytes.front() <= '?') {
+        parsed.marker = bytes.front();
+        bytes.remove_prefix(1);
+    }
+    parsed.fields.emplace_back();
+    long value = -1;
+    for (const char c : bytes) {
+        if (c >= '0' && c <= '9') {
+            value = std::min(value < 0 ? 0 : value * 10 + (c - '0'), 10'000'000L);
+        } else if (c == ':' || c == ';') {
+            parsed.fields.back().push_back(value);
+            value = -1;
+            if (c == ';') parsed.fields.emplace_back();
+        }
+    }
+    parsed.fields.back().push_back(value);
+    return parsed;
+}
+
+// ---------------------------------------------------------------------------
+// The kitty keyboard protocol: CSI code[:shifted[:base]];mods[:event][;text] u
+
+constexpr long kitty_first_functional = 57344;
+constexpr long kitty_last_functional = 63743;
+constexpr long kitty_caps_lock = 57358;
+constexpr long kitty_num_lock = 57360;
+constexpr long kitty_left_shift = 57441;
+constexpr long kitty_last_modifier = 57454;  // ISO level 5 shift
+constexpr long kitty_keypad_0 = 57399;
+constexpr long kitty_release = 3;
+
+std::optional<KeyPress> kitty_functional(long code) {
+    if (code >= kitty_keypad_0 && code <= kitty_keypad_0 + 9) {
+        return character(static_cast<std::uint8_t>('0' + (code - kitty_keypad_0)));
+    }
+    switch (code) {
+    case 57409: return character('.');
+    case 57410: return character('/');
+    case 57411: return character('*');
+    case 57412: return character('-');
+    case 57413: return character('+');
+    case 57414: return character(13);
+    case 57415: return character('=');
+    case 57416: return character(',');
+    case 57417: return named_key(Named::left, 0);
+    case 57418: return named_key(Named::right, 0);
+    case 57419: return named_key(Named::up, 0);
+    case 57420: return named_key(Named::down, 0);
+    case 57421: return named_key(Named::pgup, 0);
+    case 57422: return named_key(Named::pgdn, 0);
+    case 57423: return named_key(Named::home, 0);
+    case 57424: return named_key(Named::end, 0);
+    case 57425: return named_key(Named::ins, 0);
+    case 57426: return named_key(Named::del, 0);
+    default: return std::nullopt;  // media keys, F13 and up, Print, Pause, Menu
+    }
+}
+
+Inputs kitty_key(const Parameters& p, int extra_mods) {
+    if (p.at(1, 1) == kitty_release) return {};
+    const long code = p.at(0);
+    const int mods = modifier_bits(p.at(1)) | extra_mods;
+    // Modifiers and lock keys went down but type nothing: the blanking wait
+    // ends on them all the same.
+    if ((code >= kitty_left_shift && code <= kitty_last_modifier) ||
+        (code >= kitty_caps_lock && code <= kitty_num_lock)) {
+        return only(DecodedInput::Kind::modifier_down);
+    }
+    if (code >= kitty_first_functional && code <= kitty_last_functional) return key(kitty_functional(code));
+    if (code < 0 || code > 0x10FFFF) return {};
+    // The associated text is what the key typed, Shift and layout applied.
+    if (!(mods & (ctrl_bit | alt_bit)) && p.fields.size() > 2 && p.at(2) > 0) {
+        Inputs out;
+        for (const long text : p.fields[2]) {
+            if (text <= 0 || text > 0x10FFFF) continue;
+            Inputs one = key(typed(static_cast<char32_t>(text)));
+            out.insert(out.end(), one.begin(), one.end());
+        }
+        return out;
+    }
+    const long shifted = p.at(0, 1);
+    if ((mods & shift_bit) && !(mods & (ctrl_bit | alt_bit)) && shifted > 0 && shifted <= 0x10FFFF) {
+        return key(typed(static_cast<char32_t>(shifted)));
+    }
+    return key(character_key(static_cast<char32_t>(code), mods));
+}
+
+// ---------------------------------------------------------------------------
+// CSI and SS3 sequences.
+
+// CSI <n> ~ (and rxvt's ^ $ @ finals): the VT220 key numbers.
+Inputs numbered_key(long number, int mods) {
+    switch (number) {
+    case 1:
+    case 7: return key(named_key(Named::home, mods));
+    case 2: return key(named_key(Named::ins, mods));
+    case 3: return key(named_key(Named::del, mods));
+    case 4:
+    case 8: return key(named_key(Named::end, mods));
+    case 5: return key(named_key(Named::pgup, mods));
+    case 6: return key(named_key(Named::pgdn, mods));
+    case 11: case 12: case 13: case 14: case 15:
+        return key(named_key(function_key(static_cast<int>(number - 11)), mods));
+    case 17: case 18: case 19: case 20: case 21:
+        return key(named_key(function_key(static_cast<int>(number - 12)), mods));
+    case 23:
+    case 24: return key(named_key(function_key(static_cast<int>(number - 13)), mods));
+    // rxvt sends Shift+F3..F10 as the VT220's F13..F20.
+    case 25:
+    case 26: return key(named_key(function_key(static_cast<int>(number - 23)), mods | shift_bit));
+    case 28:
+    case 29: return key(named_key(function_key(static_cast<int>(number - 24)), mods | shift_bit));
+    case 31: case 32: case 33: case 34:
+        return key(named_key(function_key(static_cast<int>(number - 25)), mods | shift_bit));
+    default: return {};  // among them the paste markers 200 and 201
+    }
+}
+
+Inputs csi_sequence(const Parameters& p, std::string_view intermediates, char final_byte, int alt) {
+    if (p.marker == '?') {
+        if (final_byte == 'u') return only(DecodedInput::Kind::kitty_flags);
+        if (final_byte == 'c') return only(DecodedInput::Kind::device_attributes);
+        return {};
+    }
+    // Other private markers: mouse reports (CSI <), secondary attributes.
+    if (p.marker != 0 || !intermediates.empty()) return {};
+    // Kitty reports releases of the legacy-encoded keys too.
+    if (p.at(1, 1) == kitty_release) return {};
+    const int mods = modifier_bits(p.at(1)) | alt;
+    switch (final_byte) {
+    case 'A': return key(named_key(Named::up, mods));
+    case 'B': return key(named_key(Named::down, mods));
+    case 'C': return key(named_key(Named::right, mods));
+    case 'D': return key(named_key(Named::left, mods));
+    case 'H': return key(named_key(Named::home, mods));
+    case 'F': return key(named_key(Named::end, mods));
+    case 'P': return key(named_key(Named::f1, mods));
+    case 'Q': return key(named_key(Named::f2, mods));
+    // A cursor position report looks like Shift+F3; none is ever asked for.
+    case 'R': return key(named_key(Named::f3, mods));
+    case 'S': return key(named_key(Named::f4, mods));
+    case 'Z': return key(no_character(console::scan::shift_tab));
+    // rxvt's Shift+arrows.
+    case 'a': return key(named_key(Named::up, mods | shift_bit));
+    case 'b': return key(named_key(Named::down, mods | shift_bit));
+    case 'c': return key(named_key(Named::right, mods | shift_bit));
+    case 'd': return key(named_key(Named::left, mods | shift_bit));
+    case 'u': return kitty_key(p, alt);
+    case '~':
+        // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
+        if (p.at(0) == 27) {
+            const long code = p.at(2);
+            if (code <= 0 || code > 0x10FFFF) return {};
+            return key(character_key(static_cast<char32_t>(code), mods));
+        }
+        return numbered_key(p.at(0), mods);
+    // rxvt: Ctrl, Shift and Ctrl+Shift forms of the numbered keys.
+    case '^': return numbered_key(p.at(0), mods | ctrl_bit);
+    case '$': return numbered_key(p.at(0), mods | shift_bit);
+    case '@': return numbered_key(p.at(0), mods | ctrl_bit | shift_bit);
+    default: return {};  // focus reports (I, O) and everything unknown
+    }
+}
+
+Inputs ss3_sequence(const Parameters& p, char final_byte, int alt) {
+    // Old xterms put the modifier right after the O: ESC O 5 D.
+    const long modifier = p.at(p.fields.size() - 1);
+    const int mods = modifier_bits(modifier) | alt;
+    switch (final_byte) {
+    case 'A': return key(named_key(Named::up, mods));
+    case 'B': return key(named_key(Named::down, mods));
+    case 'C': return key(named_key(Named::right, mods));
+    case 'D': return key(named_key(Named::left, mods));
+    case 'H': return key(named_key(Named::home, mods));
+    case 'F': return key(named_key(Named::end, mods));
+    case 'P': return key(named_key(Named::f1, mods));
+    case 'Q': return key(named_key(Named::f2, mods));
+    case 'R': return key(named_key(Named::f3, mods));
+    case 'S': return key(named_key(Named::f4, mods));
+    // rxvt's Ctrl+arrows.
+    case 'a': return key(named_key(Named::up, mods | ctrl_bit));
+    case 'b': return key(named_key(Named::down, mods | ctrl_bit));
+    case 'c': return key(named_key(Named::right, mods | ctrl_bit));
+    case 'd': return key(named_key(Named::left, mods | ctrl_bit));
+    // The keypad in application mode.
+    case 'M': return key(character(13));
+    case 'I': return key(character(9));
+    case 'j': return key(character('*'));
+    case 'k': return key(character('+'));
+    case 'l': return key(character(','));
+    case 'm': return key(character('-'));
+    case 'n': return key(character('.'));
+    case 'o': return key(character('/'));
+    case 'X': return key(character('='));
+    default:
+        if (final_byte >= 'p' && final_byte <= 'y') return key(character(static_cast<std::uint8_t>('0' + (final_byte - 'p'))));
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8.
+
+struct Utf8 {
+    enum class State { complete, invalid, incomplete } state;
+    std::size_t length;  // bytes taken (for invalid: bytes to drop)
+    char32_t code_point;
+};
+
+Utf8 read_utf8(std::string_view bytes) {
+    const auto lead = static_cast<std::uint8_t>(bytes[0]);
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80) return {Utf8::State::complete, 1, lead};
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1Fu, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0Fu, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07u, smallest = 0x10000;
+    } else {
+        return {Utf8::State::invalid, 1, 0};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size()) return {Utf8::State::incomplete, 0, 0};
+        const auto next = static_cast<std::uint8_t>(bytes[i]);
+        // The byte that broke the character may begin the next key.
+        if ((next & 0xC0u) != 0x80u) return {Utf8::State::invalid, i, 0};
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return {Utf8::State::invalid, length, 0};
+    }
+    return {Utf8::State::complete, length, value};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Splitting the byte stream into keys.
+
+struct KeyDecoder::Impl {
+    // One decision at the front of the held bytes: how many bytes it takes
+    // and what they mean, or that more bytes are needed to tell. With
+    // `at_end` nothing more is coming and a decision is always made.
+    struct Step {
+        bool incomplete = false;
+        std::size_t length = 0;
+        Inputs inputs;
+    };
+
+    static Step wait() { return {true, 0, {}}; }
+    static Step take(std::size_t length, Inputs inputs = {}) { return {false, length, std::move(inputs)}; }
+    // An unfinished sequence: held while more may come, dropped at the end.
+    static Step unfinished(std::string_view bytes, bool at_end) {
+        return at_end ? take(bytes.size()) : wait();
+    }
+
+    // bytes[start] is '[' or 'O' after an ESC.
+    static Step sequence(std::string_view bytes, std::size_t start, bool at_end, int alt) {
+        const bool csi = bytes[start] == '[';
+        std::size_t i = start + 1;
+        if (csi && i < bytes.size()) {
+            // The Linux console's F1..F5: CSI [ A .. CSI [ E.
+            if (bytes[i] == '[') {
+                if (i + 1 >= bytes.size()) return unfinished(bytes, at_end);
+                const char letter = bytes[i + 1];
+                if (letter >= 'A' && letter <= 'E') {
+                    return take(i + 2, key(named_key(function_key(letter - 'A'), alt)));
+                }
+                return take(i + 2);
+            }
+            // An X10 mouse report: CSI M and three raw bytes.
+            if (bytes[i] == 'M') {
+                if (i + 4 > bytes.size()) return unfinished(bytes, at_end);
+                return take(i + 4);
+            }
+        }
+        if (!csi && i >= bytes.size() && at_end && !alt) {
+            // ESC O and nothing after it: Alt+Shift+O typed.
+            return take(i, key(alt_key('o')));
+        }
+        const std::size_t parameters_start = i;
+        while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+        const std::size_t intermediates_start = i;
+        bool rxvt_dollar = false;
+        while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) {
+            // rxvt ends its Shift forms with '$', an intermediate byte by the
+            // grammar; only private sequences (answers) use '$' as one.
+            if (csi && bytes[i] == '$' && i == intermediates_start &&
+                (i == parameters_start || bytes[parameters_start] < '<')) {
+                rxvt_dollar = true;
+                break;
+            }
+            ++i;
+        }
+        if (i >= bytes.size()) {
+            if (i - start > longest_sequence) return take(bytes.size());
+            return unfinished(bytes, at_end);
+        }
+        const char final_byte = bytes[i];
+        const std::string_view parameter_bytes = bytes.substr(parameters_start, intermediates_start - parameters_start);
+        if (rxvt_dollar) return take(i + 1, csi_sequence(parse_parameters(parameter_bytes), {}, '$', alt));
+        // Anything else breaks the sequence off; that byte starts afresh.
+        if (final_byte < 0x40 || final_byte > 0x7E) return take(i);
+        const Parameters parameters = parse_parameters(parameter_bytes);
+        if (csi) {
+            const std::string_view intermediates = bytes.substr(intermediates_start, i - intermediates_start);
+            return take(i + 1, csi_sequence(parameters, intermediates, final_byte, alt));
+        }
+        if (i != intermediates_start) return take(i + 1);
+        return take(i + 1, ss3_sequence(parameters, final_byte, alt));
+    }
+
+    static Step after_escape(const KeyDecoder& decoder, std::string_view bytes, bool at_end) {
+        if (bytes.size() == 1) return at_end ? take(1, key(character(27))) : wait();
+        const auto next = static_cast<std::uint8_t>(bytes[1]);
+        if (next == '[' || next == 'O') return sequence(bytes, 1, at_end, 0);
+        if (next == 0x1B) {
+            // ESC ESC [ ... is how rxvt sends Alt with a cursor or function
+            // key; any other ESC ESC is Esc pressed twice.
+            if (bytes.size() == 2) return at_end ? take(1, key(character(27))) : wait();
+            if (bytes[2] == '[' || bytes[2] == 'O') return sequence(bytes, 2, at_end, alt_bit);
+            return take(1, key(character(27)));
+        }
+        switch (next) {
+        case '\t': return take(2, key(no_character(console::scan::shift_tab)));  // Linux console
+        case 0x7F:
+        case 0x08: return take(2, key(no_character(alt_backspace)));
+        case '\r': return take(2, key(no_character(alt_enter)));
+        default: break;
+        }
+        if (next < 0x80) return take(2, key(alt_key(next)));
+        if (!decoder.utf8_) return take(2);
+        // Alt with a non-ASCII character has no PC code: drop the character.
+        const Utf8 utf8 = read_utf8(bytes.substr(1));
+        if (utf8.state == Utf8::State::incomplete) return unfinished(bytes, at_end);
+        return take(1 + utf8.length);
+    }
+
+    static Step generic(const KeyDecoder& decoder, std::string_view bytes, bool at_end) {
+        const auto first = static_cast<std::uint8_t>(bytes[0]);
+        if (first == 0x1B) return after_escape(decoder, bytes, at_end);
+        if (first < 0x20 || first == 0x7F) return take(1, key(control_key(first)));
+        if (first < 0x80) return take(1, key(character(first)));
+        if (!decoder.utf8_) {
+            // Latin-1: the byte is the code point; C1 controls type nothing.
+            return take(1, first >= 0xA0 ? key(typed(first)) : Inputs{});
+        }
+        const Utf8 utf8 = read_utf8(bytes);
+        switch (utf8.state) {
+        case Utf8::State::incomplete: return unfinished(bytes, at_end);
+        case Utf8::State::invalid: return take(utf8.length);
+        case Utf8::State::complete: break;
+        }
+        return take(utf8.length, key(typed(utf8.code_point)));
+    }
+
+    static Step next(const KeyDecoder& decoder, std::string_view bytes, bool at_end) {
+        const Step grammar = generic(decoder, bytes, at_end);
+        std::size_t best = 0;
+        KeyPress best_key{};
+        bool may_grow = false;
+        for (const auto& [sequence_bytes, press] : decoder.extra_) {
+            if (bytes.starts_with(sequence_bytes)) {
+                if (sequence_bytes.size() > best) best = sequence_bytes.size(), best_key = press;
+            } else if (std::string_view(sequence_bytes).starts_with(bytes)) {
+                may_grow = true;
+            }
+        }
+        if (!at_end && (grammar.incomplete || may_grow)) return wait();
+        if (best > 0 && (grammar.incomplete || best >= grammar.length)) return take(best, key(best_key));
+        return grammar;
+    }
+
+    static Inputs drain(KeyDecoder& decoder, bool at_end) {
+        Inputs out;
+        const std::string_view bytes = decoder.pending_;
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            Step step = next(decoder, bytes.substr(at), at_end);
+            if (step.incomplete) break;
+            at += step.length;
+            out.insert(out.end(), step.inputs.begin(), step.inputs.end());
+        }
+        decoder.pending_.erase(0, at);
+        if (decoder.pending_.empty()) decoder.pending_since_ = -1;
+        return out;
+    }
+};
+
+KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {}
+
+void KeyDecoder::add_sequence(std::string bytes, console::KeyPress key_press) {
+    if (bytes.empty()) return;
+    for (auto& [known, press] : extra_) {
+        if (known == bytes) {
+            press = key_press;
+            return;
+        }
+    }
+    extra_.emplace_back(std::move(bytes), key_press);
+}
+
+std::vector<DecodedInput> KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
+    // What was held past its deadline was decided before these bytes came.
+    Inputs out = expire(now_ms);
+    if (bytes.empty()) return out;
+    pending_.append(bytes);
+    pending_since_ = now_ms;
+    Inputs decoded = Impl::drain(*this, false);
+    out.insert(out.end(), decoded.begin(), decoded.end());
+    return out;
+}
+
+std::int64_t KeyDecoder::deadline_ms() const {
+    return pending_.empty() ? -1 : pending_since_ + escape_delay_ms;
+}
+
+std::vector<DecodedInput> KeyDecoder::expire(std::int64_t now_ms) {
+    if (pending_.empty() || now_ms < deadline_ms()) return {};
+    return Impl::drain(*this, true);
+}
+
+}  // namespace noimd::terminal
