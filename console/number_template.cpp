@@ -73,7 +73,7 @@ void round_half_up(DecimalDigits& number, int kept) {
     if (up) {
         while (!number.digits.empty() && number.digits.back() == '9') number.digits.pop_back();
         if (number.digits.empty()) {
-            number.digits = "1";
+            number.digits.assign(1, '1');
             ++number.point;
         } else {
             ++number.digits.back();
