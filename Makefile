@@ -30,6 +30,10 @@ asan-build:
 soak: asan-build
 	bash tools/soak.sh $(ASAN_BUILD)/noimd 100000
 
+# The libFuzzer targets, built with clang in build-fuzz, a minute each.
+fuzz:
+	bash fuzz/run.sh 60
+
 # Figures for responsiveness and output economy (not part of `make test`).
 bench: build
 	cmake --build $(BUILD) --target noimd_bench -j $(JOBS)
