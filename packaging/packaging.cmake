@@ -1,0 +1,67 @@
+# Install rules and the Debian package.
+#
+# `make install` (cmake --install) puts the program and its plain manual page
+# under the prefix. The Debian package wants the manual page gzipped and a
+# copyright file, so those two belong to a component of their own that only
+# CPack asks for; a plain install leaves it out (EXCLUDE_FROM_ALL).
+include(GNUInstallDirs)
+
+# Directories made by the install get the usual modes whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
+set(noimd_manual ${CMAKE_CURRENT_SOURCE_DIR}/doc/noimd.1)
+set(noimd_manual_gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/noimd.1.gz)
+
+install(TARGETS noimd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${noimd_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+
+# gzip -n leaves out the name and time stamp, so the same page always gives
+# the same bytes and the package is reproducible.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${noimd_manual_gz}
+  COMMAND ${CMAKE_COMMAND} -E copy ${noimd_manual} ${CMAKE_CURRENT_BINARY_DIR}/packaging/noimd.1
+  COMMAND ${GZIP_PROGRAM} -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/packaging/noimd.1
+  DEPENDS ${noimd_manual}
+  COMMENT "Compressing the manual page for the Debian package"
+  VERBATIM)
+add_custom_target(noimd_manual_gz ALL DEPENDS ${noimd_manual_gz})
+
+install(FILES ${noimd_manual_gz}
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/noimd COMPONENT debian EXCLUDE_FROM_ALL)
+
+# One package holding the program and the Debian extras, but not the plain
+# manual page (the gzipped one takes its place).
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};program;/"
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME noimd)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The noimd developers")
+set(CPACK_PACKAGE_CONTACT "The noimd developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "terminal calculator for receiver front ends: IMD, noise floor, Y-factor NF")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "terminal calculator for receiver front ends: IMD, noise floor, Y-factor NF
+noimd keeps three calculations side by side on one 80 x 30 text screen:
+ the third-order intercept points IP3i and IP3o from a two-tone
+ intermodulation measurement, the noise floor and rms noise voltage of a
+ receiver from its bandwidth and noise figure (or noise temperature), and
+ the noise figure of a setup and of its first stage from a Y-factor
+ (hot/cold) measurement. It also shows the receiver's dynamic range.
+ .
+ The seventeen values are kept in noimd.dat in the current directory.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
