@@ -160,7 +160,7 @@ Parameters parse_parameters(std::string_view bytes) {
     long value = -1;
     for (const char c : bytes) {
         if (c >= '0' && c <= '9') {
-            value = std::min(value < 0 ? 0 : value * 10 + (c - '0'), 10'000'000L);
+            value = std::min((value < 0 ? 0 : value) * 10 + (c - '0'), 10'000'000L);
         } else if (c == ':' || c == ';') {
             parsed.fields.back().push_back(value);
             value = -1;

@@ -34,9 +34,9 @@ const char* terminfo_string(const char* name);
 
 }  // namespace
 
-void add_terminfo_key_strings(KeyDecoder& decoder) {
+void add_key_strings(KeyDecoder& decoder, const CapabilityLookup& lookup) {
     for (const Capability& capability : capabilities) {
-        const char* value = terminfo_string(capability.name);
+        const char* value = lookup(capability.name);
         // Only escape sequences: an entry that names a plain control byte
         // (^H for Left, ^J for Down on old terminals) would take that byte
         // from Backspace or Ctrl+J.
@@ -44,6 +44,8 @@ void add_terminfo_key_strings(KeyDecoder& decoder) {
         decoder.add_sequence(value, capability.key);
     }
 }
+
+void add_terminfo_key_strings(KeyDecoder& decoder) { add_key_strings(decoder, terminfo_string); }
 
 }  // namespace noimd::terminal
 
