@@ -16,7 +16,7 @@ namespace noimd::terminal {
 struct DecodedInput {
     enum class Kind {
         key,             // a key press: `key` holds it
-        modifier_down,   // Shift, Ctrl or Alt alone went down (kitty protocol)
+        modifier_down,   // a modifier or lock key alone went down (kitty protocol)
         kitty_flags,     // answer to the kitty keyboard query (CSI ? flags u)
         device_attributes,  // primary device attributes answer (CSI ? ... c)
     };
@@ -36,7 +36,8 @@ public:
     void add_sequence(std::string bytes, console::KeyPress key);
 
     // Bytes read at `now_ms`; returns what they complete. An incomplete
-    // sequence (a lone ESC above all) is held back.
+    // sequence (a lone ESC above all) is held back. Bytes held past their
+    // deadline are decided first, as expire() would have.
     std::vector<DecodedInput> feed(std::string_view bytes, std::int64_t now_ms);
     // The time at which held-back bytes should be decided if nothing more
     // arrives (about 40 ms after the last byte), or -1 when nothing is held.
