@@ -71,11 +71,11 @@ TEST(ParseNumber, LinesAndOutcomes) {
         {"1E-50"sv, is(0.0f)}, {"-1E-50"sv, is(0.0f)}, {"1E-99999999999999999999"sv, is(0.0f)},
         {"1E-45"sv, is(denorm_min)}, {"8E-46"sv, is(denorm_min)}, {"7E-46"sv, is(0.0f)},
         {"1.17549435E-38"sv, is(FLT_MIN)}, {"0E99999"sv, is(0.0f)},
-        // Formed as a double first, then rounded: this decimal lies just
-        // below the midpoint of 1 and the next single, but its double is
-        // that midpoint, which rounds to even.
-        {"1.000000059604644775"sv, is(1.0f)},
-        {"1.0000000596046447753906250001"sv, is(1.0f)},
+        // Formed as a double first, then rounded to a single: each of these
+        // lies just off a midpoint between two singles, but its double is
+        // the midpoint itself, which rounds to the even single.
+        {"1.0000001788139343261"sv, is(1.00000024f)},           // just below
+        {"1.0000000596046447753906250001"sv, is(1.0f)},         // just above
         {"1.00000006"sv, is(1.00000012f)},
         // Only 19 significant digits count; leading zeros are not significant.
         {"000000000000000000000032767%"sv, is(32767.0f)},
