@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all configure build run test asan-build asan-test fuzz soak bench install uninstall package clean
+.PHONY: all configure build run test asan-build asan-test fuzz soak bench install uninstall package packaging-rules clean
 
 all: build
 
@@ -38,6 +38,26 @@ fuzz:
 bench: build
 	cmake --build $(BUILD) --target noimd_bench -j $(JOBS)
 	./$(BUILD)/bench/noimd_bench ./$(BUILD)/noimd 5
+
+# Install under PREFIX (DESTDIR is honoured for staged installs); uninstall
+# removes exactly what the last install wrote, as listed in the manifest
+# (which holds the paths without DESTDIR: give uninstall the same DESTDIR).
+PREFIX ?= /usr/local
+
+# A build directory configured before the install rules existed has none.
+packaging-rules: build
+	@test -f $(BUILD)/CPackConfig.cmake || cmake -S . -B $(BUILD)
+
+install: packaging-rules
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	while IFS= read -r file || [ -n "$$file" ]; do rm -f -- "$(DESTDIR)$$file"; done < $(BUILD)/install_manifest.txt
+
+# The Debian package, $(BUILD)/noimd_<version>_<arch>.deb.
+package: packaging-rules
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -47,16 +47,16 @@ set(CPACK_PACKAGE_VENDOR "The noimd developers")
 set(CPACK_PACKAGE_CONTACT "The noimd developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "terminal calculator for receiver front ends: IMD, noise floor, Y-factor NF")
+# The long description; CPack puts the summary above it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "terminal calculator for receiver front ends: IMD, noise floor, Y-factor NF
-noimd keeps three calculations side by side on one 80 x 30 text screen:
- the third-order intercept points IP3i and IP3o from a two-tone
- intermodulation measurement, the noise floor and rms noise voltage of a
- receiver from its bandwidth and noise figure (or noise temperature), and
- the noise figure of a setup and of its first stage from a Y-factor
- (hot/cold) measurement. It also shows the receiver's dynamic range.
- .
- The seventeen values are kept in noimd.dat in the current directory.")
+    "noimd keeps three calculations side by side on one 80 x 30 text screen:
+the third-order intercept points IP3i and IP3o from a two-tone
+intermodulation measurement, the noise floor and rms noise voltage of a
+receiver from its bandwidth and noise figure (or noise temperature), and
+the noise figure of a setup and of its first stage from a Y-factor
+(hot/cold) measurement. It also shows the receiver's dynamic range.
+
+The seventeen values are kept in noimd.dat in the current directory.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
