@@ -1,29 +1,238 @@
 #include "console/terminal/terminal_backend.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+#include "console/terminal/glyphs.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/kitty_keyboard.h"
+#include "console/terminal/renderer.h"
+#include "console/terminal/signals.h"
+#include "console/terminal/terminal_profile.h"
+#include "console/terminal/terminal_session.h"
+#include "console/terminal/terminfo_keys.h"
 
 namespace noimd::terminal {
 namespace {
 
-// Placeholder: every input byte is a key, nothing is drawn.
-class PlainBackend : public console::ConsoleBackend {
+std::int64_t now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+class TerminalBackend : public console::ConsoleBackend {
 public:
-    void present(const console::TextScreen&, const console::CursorMark&) override {}
-    bool await_keys(console::KeyQueue& queue) override { return await_key_down(queue); }
-    bool await_key_down(console::KeyQueue& queue) override {
-        unsigned char byte = 0;
-        if (read(0, &byte, 1) != 1) return false;
-        queue.push_back({byte, 0});
+    TerminalBackend(TerminalSession& session, Renderer& renderer, KeyDecoder& decoder, bool input_is_tty,
+                    bool output_is_tty)
+        : session_(session),
+          renderer_(renderer),
+          decoder_(decoder),
+          input_is_tty_(input_is_tty),
+          output_is_tty_(output_is_tty) {
+        update_size();
+    }
+
+    void present(const console::TextScreen& screen, const console::CursorMark& mark) override {
+        last_screen_ = screen;
+        last_mark_ = mark;
+        send(renderer_.frame(screen, mark));
+    }
+
+    bool await_keys(console::KeyQueue& queue) override {
+        const std::size_t before = queue.size();
+        while (queue.size() == before) {
+            if (!wait_for_input(queue, false)) return false;
+        }
         return true;
     }
-    void bell() override {}
+
+    bool await_key_down(console::KeyQueue& queue) override {
+        if (!input_is_tty_) return await_keys(queue);
+        // Whatever already sits in the terminal's buffer was typed before
+        // the wait began: queue it, but let only newer input end the wait.
+        if (!drain_waiting_input(queue)) return false;
+        send(kitty_.push_for_key_down());
+        key_went_down_ = false;
+        bool alive = true;
+        while (alive && !key_went_down_) alive = wait_for_input(queue, true);
+        send(kitty_.pop_after_key_down());
+        return alive;
+    }
+
+    void bell() override { send("\a"); }
+
+private:
+    // One round of waiting: blocks in poll() on the input and the self-pipe
+    // (with a timeout only while the decoder holds back a lone ESC), then
+    // handles what woke it. False once the input has ended.
+    bool wait_for_input(console::KeyQueue& queue, bool counts_as_key_down) {
+        if (hung_up_) return false;
+        if (!input_is_tty_ && next_byte_ < buffer_.size()) return hand_out_byte(queue);
+
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
+        int timeout = -1;
+        if (input_is_tty_ && decoder_.deadline_ms() >= 0)
+            timeout = static_cast<int>(std::max<std::int64_t>(0, decoder_.deadline_ms() - now_ms()));
+        const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+        if (ready < 0) return errno == EINTR || errno == EAGAIN;
+        if (ready == 0) {
+            take_decoded(decoder_.expire(now_ms()), queue, counts_as_key_down);
+            return true;
+        }
+        if (fds[1].revents & POLLIN) handle_signals();
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            if (!read_input(queue, counts_as_key_down)) return false;
+        }
+        return !hung_up_;
+    }
+
+    bool read_input(console::KeyQueue& queue, bool counts_as_key_down) {
+        char bytes[4096];
+        const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+        if (got <= 0) {
+            // End of file, or EIO after a hang-up: the input has ended.
+            hung_up_ = true;
+            return false;
+        }
+        const std::string_view chunk(bytes, static_cast<std::size_t>(got));
+        if (!input_is_tty_) {
+            buffer_.assign(chunk);
+            next_byte_ = 0;
+            return hand_out_byte(queue);
+        }
+        take_decoded(decoder_.feed(chunk, now_ms()), queue, counts_as_key_down);
+        return true;
+    }
+
+    // Redirected input: every byte, NUL included, is one key press.
+    bool hand_out_byte(console::KeyQueue& queue) {
+        queue.push_back({static_cast<std::uint8_t>(buffer_[next_byte_++]), 0});
+        return true;
+    }
+
+    void take_decoded(const std::vector<DecodedInput>& inputs, console::KeyQueue& queue, bool counts_as_key_down) {
+        for (const DecodedInput& input : inputs) {
+            switch (input.kind) {
+                case DecodedInput::Kind::key:
+                    queue.push_back(input.key);
+                    if (counts_as_key_down) key_went_down_ = true;
+                    break;
+                case DecodedInput::Kind::modifier_down:
+                    if (counts_as_key_down) key_went_down_ = true;
+                    break;
+                case DecodedInput::Kind::kitty_flags:
+                case DecodedInput::Kind::device_attributes:
+                    kitty_.note(input);
+                    break;
+            }
+        }
+    }
+
+    bool drain_waiting_input(console::KeyQueue& queue) {
+        for (;;) {
+            pollfd fd{STDIN_FILENO, POLLIN, 0};
+            const int ready = poll(&fd, 1, 0);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return true;
+            if (!read_input(queue, false)) return false;
+        }
+    }
+
+    void handle_signals() {
+        bool repaint = false;
+        for (int number = signals::next_signal(); number != 0; number = signals::next_signal()) {
+            if (number == SIGWINCH) {
+                repaint = true;
+            } else if (number == SIGTSTP) {
+                session_.give_back();
+                signals::stop_process();
+                // SIGCONT follows and takes the terminal again.
+            } else if (number == SIGCONT) {
+                session_.take();
+                renderer_.terminal_entered();
+                repaint = true;
+            }
+        }
+        if (repaint) {
+            update_size();
+            if (last_screen_) send(renderer_.frame(*last_screen_, last_mark_));
+        }
+    }
+
+    void update_size() {
+        winsize size{};
+        if (output_is_tty_ && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+            renderer_.set_terminal_size(size.ws_row, size.ws_col);
+        else
+            renderer_.set_terminal_size(console::screen_rows, console::screen_columns);
+    }
+
+    // Everything of one update in one write(); a failed write (EIO after a
+    // hang-up, EPIPE) ends the run as the end of input does.
+    void send(const std::string& bytes) {
+        std::size_t done = 0;
+        while (!hung_up_ && done < bytes.size()) {
+            const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0 && errno == EAGAIN) {
+                pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+                poll(&fd, 1, -1);
+                continue;
+            }
+            if (written <= 0) hung_up_ = true;
+            else done += static_cast<std::size_t>(written);
+        }
+    }
+
+    TerminalSession& session_;
+    Renderer& renderer_;
+    KeyDecoder& decoder_;
+    KittyKeyboard kitty_;
+    bool input_is_tty_;
+    bool output_is_tty_;
+    bool hung_up_ = false;
+    bool key_went_down_ = false;
+    std::string buffer_;  // redirected input not yet handed out
+    std::size_t next_byte_ = 0;
+    std::optional<console::TextScreen> last_screen_;
+    console::CursorMark last_mark_;
 };
 
 }  // namespace
 
 int run_in_terminal(int (*program)(console::ConsoleBackend&)) {
-    PlainBackend backend;
-    return program(backend);
+    signals::install();
+    const bool utf8 = set_up_locale();
+    const bool input_is_tty = isatty(STDIN_FILENO) == 1;
+    const bool output_is_tty = isatty(STDOUT_FILENO) == 1;
+
+    ProfileResult detected;
+    if (input_is_tty || output_is_tty) detected = detect_profile(output_is_tty ? STDOUT_FILENO : STDIN_FILENO);
+    if (!detected.refusal.empty()) {
+        std::fprintf(stderr, "%s\n", detected.refusal.c_str());
+        return 1;
+    }
+    KeyDecoder decoder(utf8);
+    if (detected.terminfo_loaded) add_terminfo_key_strings(decoder);
+
+    Renderer renderer(detected.profile, utf8 ? GlyphTable::utf8() : GlyphTable::current_locale());
+    TerminalSession session(detected.profile, input_is_tty, output_is_tty);
+    session.take();
+    renderer.terminal_entered();
+    TerminalBackend backend(session, renderer, decoder, input_is_tty, output_is_tty);
+    const int status = program(backend);
+    session.give_back();
+    return status;
 }
 
 }  // namespace noimd::terminal

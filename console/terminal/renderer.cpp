@@ -1,0 +1,226 @@
+#include "console/terminal/renderer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace noimd::terminal {
+namespace {
+
+using console::screen_columns;
+using console::screen_rows;
+
+std::string csi(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
+
+std::string cup(int row, int column) {
+    if (row == 1 && column == 1) return "\x1b[H";
+    if (column == 1) return "\x1b[" + std::to_string(row) + 'H';
+    return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+}  // namespace
+
+Renderer::Renderer(const TerminalProfile& profile, GlyphTable glyphs)
+    : profile_(profile), glyphs_(std::move(glyphs)) {}
+
+void Renderer::set_terminal_size(int rows, int columns) {
+    if (rows == rows_ && columns == columns_) return;
+    rows_ = rows;
+    columns_ = columns;
+    screen_known_ = false;
+    notice_shown_ = false;
+    cursor_known_ = false;
+}
+
+void Renderer::terminal_entered() {
+    screen_known_ = false;
+    notice_shown_ = false;
+    cursor_known_ = false;
+    cursor_visible_ = false;
+    shape_ = Shape::unknown;
+    sgr_fg_ = sgr_bg_ = any_color;
+}
+
+std::string Renderer::size_notice(int rows, int columns) {
+    return "noimd needs " + std::to_string(screen_columns) + " x " + std::to_string(screen_rows) +
+           "; this terminal is " + std::to_string(columns) + " x " + std::to_string(rows);
+}
+
+Renderer::ShownCell Renderer::wanted(const console::TextScreen& screen, int row, int column,
+                                     ColorKey background) const {
+    const console::Cell& cell = screen.cell(row, column);
+    ShownCell want{true, ' ', any_color, background};
+    if (!GlyphTable::is_blank(cell.code)) {
+        want.code = cell.code;
+        want.fg = color_key(profile_, screen.palette(cell.attribute), false);
+    }
+    return want;
+}
+
+std::string Renderer::frame(const console::TextScreen& screen, const console::CursorMark& mark) {
+    out_.clear();
+    if (terminal_too_small()) {
+        if (!notice_shown_) show_notice();
+        return std::move(out_);
+    }
+    const ColorKey background = color_key(profile_, screen.palette(0), true);
+    if (!screen_known_ || background != screen_background_) repaint_background(background);
+
+    Row want;
+    for (int row = 1; row <= screen_rows; ++row) {
+        bool changed = false;
+        for (int column = 1; column <= screen_columns; ++column) {
+            want[column] = wanted(screen, row, column, background);
+            changed = changed || want[column] != shown_[row][column];
+        }
+        if (changed) draw_row(row, want);
+    }
+    if (mark.shown)
+        show_cursor_mark(mark);
+    else
+        hide_cursor();
+    return std::move(out_);
+}
+
+void Renderer::show_notice() {
+    hide_cursor();
+    // Plain colours for the notice: the terminal's own defaults.
+    out_ += "\x1b[0m\x1b[H\x1b[2J";
+    std::string notice = size_notice(rows_, columns_);
+    if (columns_ > 0 && static_cast<int>(notice.size()) > columns_) notice.resize(static_cast<std::size_t>(columns_));
+    out_ += notice;
+    notice_shown_ = true;
+    screen_known_ = false;
+    cursor_known_ = false;
+    sgr_fg_ = sgr_bg_ = any_color;
+}
+
+// A full clear in the background colour. Where erasing does not take the
+// background colour, every cell is marked unknown so the rows below write
+// real spaces, and the area beyond 80 x 30 is filled with spaces here.
+void Renderer::repaint_background(ColorKey background) {
+    set_colors(any_color, background);
+    out_ += "\x1b[2J";
+    screen_background_ = background;
+    screen_known_ = true;
+    notice_shown_ = false;
+    const ShownCell cleared{profile_.erase_fills_background, ' ', any_color, background};
+    for (auto& row : shown_) row.fill(cleared);
+    if (profile_.erase_fills_background) return;
+    for (int row = 1; row <= rows_; ++row) {
+        const int first = row <= screen_rows ? screen_columns + 1 : 1;
+        if (first > columns_) continue;
+        out_ += cup(row, first);
+        out_.append(static_cast<std::size_t>(columns_ - first + 1), ' ');
+    }
+    cursor_known_ = false;
+}
+
+bool Renderer::drawable_now(const ShownCell& cell) const {
+    if (!cell.known || cell.bg != sgr_bg_) return false;
+    return cell.fg == any_color || cell.fg == sgr_fg_;
+}
+
+void Renderer::draw_row(int row, const Row& want) {
+    Row& shown = shown_[row];
+    int blank_tail = screen_columns + 1;  // first column of the run of blanks that ends the row
+    while (blank_tail > 1 && want[blank_tail - 1].code == ' ') --blank_tail;
+    int last_changed = 0;
+    for (int column = 1; column <= screen_columns; ++column)
+        if (want[column] != shown[column]) last_changed = column;
+
+    for (int column = 1; column <= last_changed; ++column) {
+        if (want[column] == shown[column]) continue;
+        // Blanks to the end of the row: one EL, when that beats writing them.
+        if (profile_.erase_fills_background && column >= blank_tail && last_changed - column + 1 > 3) {
+            move_to(row, column, &want);
+            set_colors(any_color, want[column].bg);
+            out_ += "\x1b[K";
+            for (int c = column; c <= screen_columns; ++c) shown[c] = want[c];
+            return;
+        }
+        move_to(row, column, &want);
+        set_colors(want[column].fg, want[column].bg);
+        put_glyph(row, column, want[column]);
+    }
+}
+
+void Renderer::put_glyph(int row, int column, const ShownCell& cell) {
+    out_ += glyphs_.bytes(cell.code);
+    shown_[row][column] = cell;
+    // After column 80 the cursor waits to wrap; its next position depends on
+    // the terminal, so the next motion is absolute.
+    cursor_known_ = column < screen_columns;
+    cursor_row_ = row;
+    cursor_column_ = column + 1;
+}
+
+// The cheapest way from the cursor to (row, column): CUP, CR, BS, CUF, CHA,
+// or writing the unchanged cells in between again.
+void Renderer::move_to(int row, int column, const Row* want) {
+    if (cursor_known_ && cursor_row_ == row && cursor_column_ == column) return;
+    std::string best = cup(row, column);
+    bool resend = false;
+    auto consider = [&](std::string candidate) {
+        if (candidate.size() < best.size()) best = std::move(candidate), resend = false;
+    };
+    if (cursor_known_ && cursor_row_ == row) {
+        const int from = cursor_column_;
+        consider(csi(column, 'G'));
+        if (column == 1) consider("\r");
+        if (column > 1) consider("\r" + csi(column - 1, 'C'));
+        if (column < from) {
+            consider(std::string(static_cast<std::size_t>(from - column), '\b'));
+        } else {
+            consider(csi(column - from, 'C'));
+            if (want != nullptr) {
+                std::size_t cost = 0;
+                bool possible = true;
+                for (int c = from; c < column && possible; ++c) {
+                    possible = (*want)[c] == shown_[row][c] && drawable_now(shown_[row][c]);
+                    cost += glyphs_.bytes(shown_[row][c].code).size();
+                }
+                if (possible && cost < best.size()) resend = true, best.clear();
+            }
+        }
+    }
+    if (resend) {
+        for (int c = cursor_column_; c < column; ++c) out_ += glyphs_.bytes(shown_[row][c].code);
+    } else {
+        out_ += best;
+    }
+    cursor_known_ = true;
+    cursor_row_ = row;
+    cursor_column_ = column;
+}
+
+void Renderer::set_colors(ColorKey fg, ColorKey bg) {
+    std::string parameters;
+    if (fg != any_color && fg != sgr_fg_) append_sgr(parameters, profile_.color_mode, fg, false), sgr_fg_ = fg;
+    if (bg != sgr_bg_) {
+        if (!parameters.empty()) parameters += ';';
+        append_sgr(parameters, profile_.color_mode, bg, true);
+        sgr_bg_ = bg;
+    }
+    if (!parameters.empty()) out_ += "\x1b[" + parameters + 'm';
+}
+
+void Renderer::show_cursor_mark(const console::CursorMark& mark) {
+    const int row = std::clamp(mark.position.row, 1, screen_rows);
+    const int column = std::clamp(mark.position.column, 1, screen_columns);
+    move_to(row, column, nullptr);
+    const Shape shape = mark.insert ? Shape::block : Shape::underline;
+    if (shape != shape_) {
+        if (profile_.cursor_shapes == CursorShapes::decscusr)
+            out_ += mark.insert ? "\x1b[2 q" : "\x1b[4 q";
+        else if (profile_.cursor_shapes == CursorShapes::linux_console)
+            out_ += mark.insert ? "\x1b[?6c" : "\x1b[?2c";
+        shape_ = shape;
+    }
+    if (!cursor_visible_) out_ += "\x1b[?25h", cursor_visible_ = true;
+}
+
+void Renderer::hide_cursor() {
+    if (cursor_visible_) out_ += "\x1b[?25l", cursor_visible_ = false;
+}
+
+}  // namespace noimd::terminal

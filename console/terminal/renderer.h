@@ -1,0 +1,80 @@
+#pragma once
+// Turns the cell screen into the bytes that bring the terminal up to date.
+// Keeps a copy of what the terminal shows (every cell's glyph and colours,
+// the current SGR colours, the cursor) and sends only the difference, with
+// the cheapest cursor motions. Pure: bytes come back as a string.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "console/terminal/colors.h"
+#include "console/terminal/glyphs.h"
+#include "console/terminal/terminal_profile.h"
+
+namespace noimd::terminal {
+
+class Renderer {
+public:
+    Renderer(const TerminalProfile& profile, GlyphTable glyphs);
+
+    // The terminal's size in cells. A change repaints everything at the next
+    // frame, since terminals reflow or crop their contents on a resize.
+    void set_terminal_size(int rows, int columns);
+    bool terminal_too_small() const { return rows_ < console::screen_rows || columns_ < console::screen_columns; }
+
+    // The terminal was (re)entered: the screen content is unknown, the cursor
+    // is hidden and its shape unknown.
+    void terminal_entered();
+
+    // The bytes that make the terminal show `screen` with `mark`; empty when
+    // it already does.
+    std::string frame(const console::TextScreen& screen, const console::CursorMark& mark);
+
+    // The one-line notice shown while the terminal is below 80 x 30.
+    static std::string size_notice(int rows, int columns);
+
+private:
+    static constexpr ColorKey any_color = 0xFFFFFFFFu;  // a blank cell's foreground
+    struct ShownCell {
+        bool known = false;
+        std::uint8_t code = ' ';
+        ColorKey fg = any_color;
+        ColorKey bg = any_color;
+        bool operator==(const ShownCell&) const = default;
+    };
+    using Row = std::array<ShownCell, console::screen_columns + 1>;  // index 1..80
+
+    ShownCell wanted(const console::TextScreen& screen, int row, int column, ColorKey background) const;
+    void repaint_background(ColorKey background);
+    void draw_row(int row, const Row& want);
+    void move_to(int row, int column, const Row* want);
+    void set_colors(ColorKey fg, ColorKey bg);
+    void put_glyph(int row, int column, const ShownCell& cell);
+    bool drawable_now(const ShownCell& cell) const;
+    void show_cursor_mark(const console::CursorMark& mark);
+    void hide_cursor();
+    void show_notice();
+
+    TerminalProfile profile_;
+    GlyphTable glyphs_;
+    int rows_ = console::screen_rows;
+    int columns_ = console::screen_columns;
+
+    std::array<Row, console::screen_rows + 1> shown_{};  // index 1..30
+    bool screen_known_ = false;
+    ColorKey screen_background_ = any_color;  // colour of the area outside the cells
+    bool notice_shown_ = false;
+
+    ColorKey sgr_fg_ = any_color;  // any_color: unknown
+    ColorKey sgr_bg_ = any_color;
+    bool cursor_known_ = false;
+    int cursor_row_ = 1;
+    int cursor_column_ = 1;
+    bool cursor_visible_ = false;
+    enum class Shape { unknown, underline, block } shape_ = Shape::unknown;
+
+    std::string out_;
+};
+
+}  // namespace noimd::terminal

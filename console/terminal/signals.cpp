@@ -1,0 +1,124 @@
+#include "console/terminal/signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace noimd::terminal::signals {
+namespace {
+
+// Everything the handlers touch is prepared before they can run and is
+// plain static storage.
+char restore_bytes[256];
+std::size_t restore_length = 0;
+int restore_out_fd = -1;
+int restore_tty_fd = -1;
+termios restore_termios{};
+bool restore_has_termios = false;
+std::atomic<bool> restore_pending{false};
+
+int pipe_fds[2] = {-1, -1};
+
+void write_all(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void on_fatal(int number) {
+    restore_terminal();
+    // Die of the same signal, as the default action would.
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
+void on_recorded(int number) {
+    const int saved_errno = errno;
+    const auto byte = static_cast<unsigned char>(number);
+    if (pipe_fds[1] >= 0) (void)!write(pipe_fds[1], &byte, 1);
+    errno = saved_errno;
+}
+
+void set_handler(int number, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(number, &action, nullptr);
+}
+
+void restore_at_exit() { restore_terminal(); }
+
+[[noreturn]] void restore_on_terminate() {
+    restore_terminal();
+    std::abort();
+}
+
+}  // namespace
+
+void install() {
+    if (pipe(pipe_fds) == 0) {
+        for (int fd : pipe_fds) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    for (int number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) set_handler(number, on_fatal, 0);
+    for (int number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) set_handler(number, on_fatal, SA_RESETHAND);
+    for (int number : {SIGWINCH, SIGTSTP, SIGCONT}) set_handler(number, on_recorded, SA_RESTART);
+    // A file-size limit makes saving fail (and the program recover) instead
+    // of killing the process; a closed output ends the run as a hang-up does.
+    set_handler(SIGXFSZ, SIG_IGN, 0);
+    set_handler(SIGPIPE, SIG_IGN, 0);
+    std::atexit(restore_at_exit);
+    std::set_terminate(restore_on_terminate);
+}
+
+int wake_fd() { return pipe_fds[0]; }
+
+int next_signal() {
+    unsigned char byte = 0;
+    for (;;) {
+        const ssize_t got = read(pipe_fds[0], &byte, 1);
+        if (got == 1) return byte;
+        if (got < 0 && errno == EINTR) continue;
+        return 0;
+    }
+}
+
+void prepare_restore(int out_fd, std::string_view bytes, int tty_fd, const termios* saved) {
+    restore_length = std::min(bytes.size(), sizeof restore_bytes);
+    std::memcpy(restore_bytes, bytes.data(), restore_length);
+    restore_out_fd = out_fd;
+    restore_tty_fd = tty_fd;
+    restore_has_termios = saved != nullptr && tty_fd >= 0;
+    if (restore_has_termios) restore_termios = *saved;
+    restore_pending.store(true);
+}
+
+void restore_terminal() {
+    if (!restore_pending.exchange(false)) return;
+    const int saved_errno = errno;
+    write_all(restore_out_fd, restore_bytes, restore_length);
+    if (restore_has_termios) tcsetattr(restore_tty_fd, TCSANOW, &restore_termios);
+    errno = saved_errno;
+}
+
+void rearm() { restore_pending.store(true); }
+
+// SIGSTOP rather than SIGTSTP's own default: the kernel discards SIGTSTP in
+// an orphaned process group (a program started by a non-interactive shell,
+// as in a tmux pane), and a stop asked for should be a stop.
+void stop_process() { raise(SIGSTOP); }
+
+}  // namespace noimd::terminal::signals

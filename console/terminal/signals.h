@@ -1,0 +1,34 @@
+#pragma once
+// Signal dispositions for the terminal's lifetime. Fatal signals give the
+// terminal back with async-signal-safe calls only and die as they would have;
+// job-control and resize signals only write their number to a self-pipe that
+// the input wait watches.
+#include <termios.h>
+
+#include <string_view>
+
+namespace noimd::terminal::signals {
+
+// Installs every handler; call before terminfo is set up, so that nothing
+// else claims the signals. Also registers the atexit and terminate back-ups.
+void install();
+
+// The read end of the self-pipe, to poll beside the input.
+int wake_fd();
+// The next recorded signal number, or 0 when none is waiting.
+int next_signal();
+
+// Prepares the one restore action: `bytes` written to `out_fd` in a single
+// write(), then `saved` applied to `tty_fd` (when tty_fd >= 0). Arms it.
+void prepare_restore(int out_fd, std::string_view bytes, int tty_fd, const termios* saved);
+// Runs the restore action once; later calls do nothing until rearm().
+// Async-signal-safe.
+void restore_terminal();
+// The terminal was taken again (after a stop): restoring is due once more.
+void rearm();
+
+// Stops the process (the terminal must already be given back); returns once
+// the process is continued.
+void stop_process();
+
+}  // namespace noimd::terminal::signals

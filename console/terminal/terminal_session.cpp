@@ -1,0 +1,74 @@
+#include "console/terminal/terminal_session.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/terminal/signals.h"
+
+namespace noimd::terminal {
+namespace {
+
+void write_all(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace
+
+std::string enter_sequence(const TerminalProfile& profile) {
+    // The Linux console has no alternate screen and no xterm meta mode.
+    if (profile.linux_console) return "\x1b[?25l";
+    return "\x1b[?1049h\x1b[?25l\x1b[?1036h";
+}
+
+std::string restore_sequence(const TerminalProfile& profile) {
+    std::string bytes;
+    // The user's own cursor shape, not the one terminfo names as "normal".
+    if (profile.cursor_shapes == CursorShapes::decscusr) bytes += "\x1b[0 q";
+    if (profile.cursor_shapes == CursorShapes::linux_console) bytes += "\x1b[?0c";
+    bytes += "\x1b[0m\x1b[?25h";
+    if (profile.linux_console)
+        bytes += "\x1b[H\x1b[2J";
+    else
+        bytes += "\x1b[?1036l\x1b[?1049l";
+    return bytes;
+}
+
+TerminalSession::TerminalSession(const TerminalProfile& profile, bool input_is_tty, bool output_is_tty)
+    : enter_(enter_sequence(profile)), input_is_tty_(input_is_tty) {
+    const int candidate = input_is_tty ? STDIN_FILENO : output_is_tty ? STDOUT_FILENO : -1;
+    if (candidate >= 0 && tcgetattr(candidate, &saved_) == 0) tty_fd_ = candidate;
+    signals::prepare_restore(STDOUT_FILENO, restore_sequence(profile), tty_fd_, tty_fd_ >= 0 ? &saved_ : nullptr);
+}
+
+TerminalSession::~TerminalSession() { give_back(); }
+
+void TerminalSession::take() {
+    if (tty_fd_ >= 0) {
+        termios raw = saved_;
+        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+        raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        raw.c_cflag |= CS8;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+        // Keys come from this terminal: Ctrl+C, Ctrl+Z and Ctrl+\ are keys.
+        // When only the output is the terminal, its keys are no input of
+        // ours, so they keep their signal meaning and the pipeline can be
+        // interrupted.
+        if (input_is_tty_) raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(tty_fd_, TCSANOW, &raw);
+    }
+    signals::rearm();
+    write_all(enter_);
+}
+
+void TerminalSession::give_back() { signals::restore_terminal(); }
+
+}  // namespace noimd::terminal
