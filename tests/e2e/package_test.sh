@@ -32,7 +32,8 @@ run() {
   cat "$log"
   exit 1
 }
-run cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNOIMD_TESTS=OFF
+# The build type `make package` uses; CPack strips the debugging information.
+run cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOIMD_TESTS=OFF
 run cmake --build "$build" -j "$(nproc)"
 cd "$build"
 run cpack -G DEB
