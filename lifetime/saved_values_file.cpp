@@ -263,8 +263,8 @@ float field_value(std::string_view field) {
 
     // The exponent counts only when a digit follows E or D and its sign.
     long long exponent = 0;
-    if (at < field.size() && (field[at] == 'E' || field[at] == 'e' || field[at] == 'D' ||
-                              field[at] == 'd')) {
+    if (at < field.size() &&
+        (field[at] == 'E' || field[at] == 'e' || field[at] == 'D' || field[at] == 'd')) {
         std::size_t e = at + 1;
         bool negative = false;
         if (e < field.size() && (field[e] == '+' || field[e] == '-')) negative = field[e++] == '-';
@@ -419,8 +419,8 @@ private:
 
 void sync_directory(const std::string& target) {
     const std::string directory = directory_of(target);
-    Descriptor dir(::open(directory.empty() ? "." : directory.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir(
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // The rename is done; a directory that cannot be synced is no failure
     // of the save.
     if (dir.get() >= 0) ::fsync(dir.get());
