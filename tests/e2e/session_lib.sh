@@ -169,3 +169,27 @@ place() {
     done
     printf '%s' "$line"
 }
+
+# Until every given field reads as expected: session_wait_at ROW COL TEXT
+# [ROW COL TEXT...], where TEXT must stand at ROW, COL (blanks count, also
+# past the end of what the capture shows) and the pane has settled.
+session_wait_at() {
+    local deadline previous="" current ok args=("$@") i row col text line padded
+    deadline="$(e2e_deadline)"
+    while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+        current="$(e2e_capture)"
+        ok=1
+        for ((i = 0; i + 2 < ${#args[@]}; i += 3)); do
+            row="${args[i]}" col="${args[i + 1]}" text="${args[i + 2]}"
+            line="$(sed -n "${row}p" <<<"$current")"
+            padded="$line$(repeat ' ' 80)"
+            if [ "${padded:col-1:${#text}}" != "$text" ]; then ok=0; break; fi
+        done
+        if [ "$ok" = 1 ] && [ "$current" = "$previous" ]; then return 0; fi
+        previous="$current"
+        sleep 0.03
+    done
+    echo "    row $row, column $col: expected '$text'; the pane shows:" >&2
+    e2e_capture | sed 's/^/    | /' >&2
+    return 1
+}
