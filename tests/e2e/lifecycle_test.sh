@@ -99,4 +99,31 @@ for TERMINAL in tmux-256color screen-16color tmux-direct; do
     e2e_check "after resizing: normal screen and cursor back" restored
 done
 
+echo "TERM=tmux-256color: other starts"
+DIR="$(e2e_tmpdir)"
+e2e_start_server tmux-256color
+e2e_new_session "$DIR" env TERM=dumb "$NOIMD"
+e2e_check "TERM=dumb: refused with a message and status 1" \
+    e2e_wait_text '^noimd: this terminal \(TERM=dumb\) cannot address the cursor$'
+e2e_check "TERM=dumb: status 1" exit_shown 1
+e2e_check "TERM=dumb: nothing else was drawn" [ "$(e2e_format '#{alternate_on}')" = 0 ]
+
+DIR="$(e2e_tmpdir)"
+e2e_start_server tmux-256color
+e2e_new_session "$DIR" "printf 2A | $NOIMD"
+e2e_check "piped keys: the whole input is used, status 0" exit_shown 0
+e2e_check "piped keys: the terminal is restored" restored
+e2e_check "piped keys: A saved the values" e2e_wait_file "$DIR/noimd.dat" ','
+
+# No locale in the environment at all: the glyphs still come out as UTF-8.
+start_without_locale() {
+    DIR="$(e2e_tmpdir)"
+    e2e_start_server tmux-256color
+    e2e_new_session "$DIR" env -u LANG -u LC_ALL -u LC_CTYPE "$NOIMD"
+    e2e_wait_format '#{alternate_on}' 1 && e2e_wait_text $'\u2591\u2591\u2591'
+}
+e2e_check "no locale named: the light shade is drawn" start_without_locale
+e2e_tmux send-keys -t t A
+e2e_check "no locale named: A ends with status 0" exit_shown 0
+
 e2e_finish
