@@ -31,9 +31,9 @@ void append_utf8(std::string& out, char32_t c) {
 // and the C1 range (0x9B is CSI on 8-bit terminals) are not glyphs.
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
-std::string stand_in(std::uint8_t code) {
-    if (code >= 176 && code <= 178) return "#";  // the shades
-    return "?";
+char stand_in(std::uint8_t code) {
+    if (code >= 176 && code <= 178) return '#';  // the shades
+    return '?';
 }
 
 bool named(const char* variable) {
@@ -49,9 +49,9 @@ GlyphTable GlyphTable::utf8() {
         const char32_t c = cp437_to_unicode(static_cast<std::uint8_t>(code));
         std::string& out = table.bytes_[static_cast<std::size_t>(code)];
         if (is_blank(static_cast<std::uint8_t>(code)))
-            out = " ";
+            out.assign(1, ' ');
         else if (is_control(c))
-            out = stand_in(static_cast<std::uint8_t>(code));
+            out.assign(1, stand_in(static_cast<std::uint8_t>(code)));
         else
             append_utf8(out, c);
     }
@@ -65,14 +65,14 @@ GlyphTable GlyphTable::current_locale() {
         const char32_t c = cp437_to_unicode(cp);
         std::string& out = table.bytes_[cp];
         if (is_blank(cp)) {
-            out = " ";
+            out.assign(1, ' ');
             continue;
         }
         if (c < 0x7F && !is_control(c)) {
             out = std::string(1, static_cast<char>(c));
             continue;
         }
-        out = stand_in(cp);
+        out.assign(1, stand_in(cp));
         if (is_control(c) || c > static_cast<char32_t>(WCHAR_MAX)) continue;
         char buffer[MB_LEN_MAX];
         std::wctomb(nullptr, 0);  // reset any shift state

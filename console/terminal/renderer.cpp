@@ -167,7 +167,11 @@ void Renderer::move_to(int row, int column, const Row* want) {
         const int from = cursor_column_;
         consider(csi(column, 'G'));
         if (column == 1) consider("\r");
-        if (column > 1) consider("\r" + csi(column - 1, 'C'));
+        if (column > 1) {
+            std::string motion(1, '\r');
+            motion += csi(column - 1, 'C');
+            consider(std::move(motion));
+        }
         if (column < from) {
             consider(std::string(static_cast<std::size_t>(from - column), '\b'));
         } else {
@@ -201,7 +205,11 @@ void Renderer::set_colors(ColorKey fg, ColorKey bg) {
         append_sgr(parameters, profile_.color_mode, bg, true);
         sgr_bg_ = bg;
     }
-    if (!parameters.empty()) out_ += "\x1b[" + parameters + 'm';
+    if (!parameters.empty()) {
+        out_ += "\x1b[";
+        out_ += parameters;
+        out_ += 'm';
+    }
 }
 
 void Renderer::show_cursor_mark(const console::CursorMark& mark) {
