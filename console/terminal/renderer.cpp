@@ -51,7 +51,7 @@ Renderer::ShownCell Renderer::wanted(const console::TextScreen& screen, int row,
     ShownCell want{true, ' ', any_color, background};
     if (!GlyphTable::is_blank(cell.code)) {
         want.code = cell.code;
-        want.fg = color_key(profile_, screen.palette(cell.attribute), false);
+        want.fg = foreground_[cell.attribute];
     }
     return want;
 }
@@ -63,6 +63,8 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
         return std::move(out_);
     }
     const ColorKey background = color_key(profile_, screen.palette(0), true);
+    for (int attribute = 0; attribute < 16; ++attribute)
+        foreground_[static_cast<std::size_t>(attribute)] = color_key(profile_, screen.palette(attribute), false);
     if (!screen_known_ || background != screen_background_) repaint_background(background);
 
     Row want;

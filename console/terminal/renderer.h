@@ -68,6 +68,9 @@ private:
 
     ColorKey sgr_fg_ = any_color;  // any_color: unknown
     ColorKey sgr_bg_ = any_color;
+    // Each attribute's foreground for the frame being built: the nearest
+    // colour is looked up 16 times per frame, not once per cell.
+    std::array<ColorKey, 16> foreground_{};
     bool cursor_known_ = false;
     int cursor_row_ = 1;
     int cursor_column_ = 1;
