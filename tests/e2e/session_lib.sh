@@ -34,6 +34,9 @@ session_start() {
     shift
     e2e_start_server "${SESSION_TERM:-tmux-256color}"
     e2e_new_session "$dir" "$@" "$NOIMD"
+    # Keys sent before the program has the terminal would be echoed by the
+    # line discipline; wait for the key bar, the last thing drawn.
+    e2e_wait_text 'QELTA' >/dev/null
 }
 
 session_keys() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
