@@ -6,6 +6,7 @@
 #   session_wait_row N TEXT         until row N reads TEXT (trailing blanks ignored)
 #   session_wait_marks STATE        until rows 2 and 5 show STATE's marks (menu, 1, 2, 3)
 #   session_cell_sgr ROW COL        "fg|bg" SGR parameters in force at that cell
+#   session_all_sgr                 the same for every cell the capture shows
 #   session_exit_status             waits for EXIT=<n> on the pane, prints n
 #   session_restored                normal screen and visible cursor again
 # Expects NOIMD (the binary) to be set by the caller.
@@ -91,7 +92,10 @@ session_wait_marks() {
 # "fg|bg" ("d" for the terminal's default). tmux carries the attributes from
 # one captured line to the next, so the capture is read from its start.
 session_cell_sgr() {
-    e2e_capture -e | LC_ALL=C awk -v want_row="$1" -v want_col="$2" '
+    e2e_capture -e | LC_ALL=C awk -v want_row="$1" -v want_col="$2" "$SGR_AWK"
+}
+session_all_sgr() { e2e_capture -e | LC_ALL=C awk -v want_row=0 -v want_col=0 "$SGR_AWK"; }
+SGR_AWK='
         function apply(params,    n, p, k) {
             n = split(params, p, ";")
             if (n == 0) { fg = "d"; bg = "d"; return }
@@ -125,11 +129,11 @@ session_cell_sgr() {
                 }
                 if (c >= "\200" && c < "\300") continue  # inside a UTF-8 sequence
                 col++
-                if (NR == want_row && col == want_col) { print fg "|" bg; found = 1; exit }
+                if (want_row == 0) { print fg "|" bg; found = 1 }
+                else if (NR == want_row && col == want_col) { print fg "|" bg; found = 1; exit }
             }
         }
         END { if (!found) print "none" }'
-}
 
 session_exit_status() {
     e2e_wait_text '^EXIT=[0-9]+$' >/dev/null || { echo none; return 1; }
