@@ -76,11 +76,17 @@ int move_cost(int row, int column, int to_row, int to_column) {
     return best;
 }
 
-std::size_t draw_cost(const TextScreen& before, const TextScreen& after, bool from_blank) {
+std::size_t draw_cost(const TextScreen& before, const TextScreen& after, bool from_blank,
+                      const noimd::console::CursorMark& cursor = {}) {
     std::size_t total = 0;
     int row_at = -1, column_at = -1;
     int fg = -2, bg = -2;
     bool first = true;
+    bool cursor_known = cursor.shown;
+    if (cursor_known) {
+        row_at = cursor.position.row;
+        column_at = cursor.position.column;
+    }
     for (int row = 1; row <= 30; ++row) {
         int column = 1;
         while (column <= 80) {
@@ -95,8 +101,19 @@ std::size_t draw_cost(const TextScreen& before, const TextScreen& after, bool fr
                 Shown w = shown(after, row, c);
                 if (w.code != ' ' || w.bg != want.bg) { all_blank_to_end = false; break; }
             }
-            total += first ? 0 : static_cast<std::size_t>(move_cost(row_at, column_at, row, column));
-            if (first) total += static_cast<std::size_t>(4 + digits(row) + digits(column));
+            if (!first || cursor_known) {
+                std::size_t move = static_cast<std::size_t>(move_cost(row_at, column_at, row, column));
+                if (row == row_at && column > column_at && column_at >= 1) {
+                    // Re-sending the unchanged cells in between may be cheaper than a move.
+                    std::size_t gap = 0;
+                    for (int c = column_at; c < column; ++c)
+                        gap += static_cast<std::size_t>(glyph_bytes(after.cell(row, c).code));
+                    move = std::min(move, gap);
+                }
+                total += move;
+            }
+            if (first && !cursor_known) total += static_cast<std::size_t>(4 + digits(row) + digits(column));
+            cursor_known = false;
             if (all_blank_to_end && 80 - column + 1 > 3) {
                 total += first ? 0 : static_cast<std::size_t>(sgr_cost(fg, bg, fg, want.bg));
                 bg = want.bg;
@@ -106,7 +123,15 @@ std::size_t draw_cost(const TextScreen& before, const TextScreen& after, bool fr
                 column_at = column;
                 break;
             }
-            // Otherwise the run of changed cells, cell by cell.
+            // Otherwise the run of changed cells, cell by cell; a stretch of
+            // blanks inside it may be one erase (ECH) and a move past it.
+            int blanks = 0;
+            auto close_blanks = [&](bool run_goes_on) {
+                if (blanks == 0) return;
+                int erase = 3 + digits(blanks) + (run_goes_on ? 3 + digits(blanks) : 0);
+                total += static_cast<std::size_t>(std::min(blanks, erase));
+                blanks = 0;
+            };
             for (end = column; end <= 80; ++end) {
                 Shown w = shown(after, row, end);
                 Shown h = from_blank ? Shown{' ', -1, w.bg} : shown(before, row, end);
@@ -115,8 +140,14 @@ std::size_t draw_cost(const TextScreen& before, const TextScreen& after, bool fr
                 if (w.fg >= 0) fg = w.fg;
                 bg = w.bg;
                 first = false;
-                total += static_cast<std::size_t>(glyph_bytes(static_cast<std::uint8_t>(w.code)));
+                if (w.code == ' ') {
+                    ++blanks;
+                } else {
+                    close_blanks(true);
+                    total += static_cast<std::size_t>(glyph_bytes(static_cast<std::uint8_t>(w.code)));
+                }
             }
+            close_blanks(false);
             row_at = row;
             column_at = end;
             column = end;
@@ -127,8 +158,9 @@ std::size_t draw_cost(const TextScreen& before, const TextScreen& after, bool fr
 
 }  // namespace
 
-std::size_t lower_bound_bytes(const TextScreen& before, const TextScreen& after) {
-    std::size_t incremental = draw_cost(before, after, false);
+std::size_t lower_bound_bytes(const TextScreen& before, const TextScreen& after,
+                              const noimd::console::CursorMark& cursor) {
+    std::size_t incremental = draw_cost(before, after, false, cursor);
     // Or clear everything in the new background and draw what is not blank.
     const int bg = colour256(after.palette(0));
     std::size_t cleared = static_cast<std::size_t>(sgr_cost(-1, -2, -1, bg)) + 4 + draw_cost(after, after, true);

@@ -6,11 +6,14 @@
 // changes between runs.
 #include <cstddef>
 
-#include "console/text_screen.h"
+#include "console/console.h"
 
 namespace bench {
 
-std::size_t lower_bound_bytes(const noimd::console::TextScreen& before, const noimd::console::TextScreen& after);
+// `cursor` is where the terminal cursor stands before the update: the line
+// editor's mark when one was shown, otherwise unknown.
+std::size_t lower_bound_bytes(const noimd::console::TextScreen& before, const noimd::console::TextScreen& after,
+                              const noimd::console::CursorMark& cursor);
 // From a terminal in an unknown state: enter the alternate screen, hide the
 // cursor, clear in the background colour, then draw what is not blank.
 std::size_t first_frame_lower_bound(const noimd::console::TextScreen& after);

@@ -13,11 +13,11 @@ using noimd::console::TextScreen;
 class RecordingBackend : public noimd::console::ConsoleBackend {
 public:
     explicit RecordingBackend(const std::vector<KeyPress>& keys) : keys_(keys) {}
-    void present(const TextScreen& screen, const CursorMark&) override { last_ = screen; }
+    void present(const TextScreen& screen, const CursorMark& mark) override { last_ = {screen, mark}; }
     bool await_keys(KeyQueue& queue) override { return deliver(queue); }
     bool await_key_down(KeyQueue& queue) override { return deliver(queue); }
     void bell() override {}
-    std::vector<TextScreen> frames;
+    std::vector<Frame> frames;
 
 private:
     bool deliver(KeyQueue& queue) {
@@ -28,12 +28,12 @@ private:
     }
     const std::vector<KeyPress>& keys_;
     std::size_t next_ = 0;
-    TextScreen last_;
+    Frame last_;
 };
 
 }  // namespace
 
-std::vector<TextScreen> replay_frames(const std::vector<KeyPress>& keys, const std::string& data_path) {
+std::vector<Frame> replay_frames(const std::vector<KeyPress>& keys, const std::string& data_path) {
     RecordingBackend backend(keys);
     noimd::run_program(backend, data_path);
     return backend.frames;

@@ -9,7 +9,12 @@
 
 namespace bench {
 
-std::vector<noimd::console::TextScreen> replay_frames(const std::vector<noimd::console::KeyPress>& keys,
+struct Frame {
+    noimd::console::TextScreen screen;
+    noimd::console::CursorMark mark;
+};
+
+std::vector<Frame> replay_frames(const std::vector<noimd::console::KeyPress>& keys,
                                                       const std::string& data_path);
 
 }  // namespace bench

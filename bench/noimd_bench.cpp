@@ -86,10 +86,10 @@ void economy(const std::string& name, const std::vector<Key>& keys, std::size_t 
     fs::remove_all(model_dir);
     std::size_t bound = 0;
     if (keys.empty()) {
-        bound = bench::first_frame_lower_bound(frames.at(0));
+        bound = bench::first_frame_lower_bound(frames.at(0).screen);
     } else {
         for (std::size_t i = first_measured; i < keys.size() && i + 1 < frames.size(); ++i)
-            bound += bench::lower_bound_bytes(frames[i], frames[i + 1]);
+            bound += bench::lower_bound_bytes(frames[i].screen, frames[i + 1].screen, frames[i].mark);
     }
     Figures bytes, ratio;
     for (int run = 0; run < runs; ++run) {
@@ -233,17 +233,17 @@ int main(int argc, char** argv) {
         std::string cycle = "1HPi-20\r 2n3\rt290\r 311\r22\re15\r \x1bOPQ A\x15\r";
         std::string chunk;
         while (chunk.size() < 10000) chunk += cycle;
-        std::string rss;
-        long first_rss = 0, last_rss = 0;
+        long rss[11] = {};
         for (int i = 1; i <= 10; ++i) {
             session.write_all_draining(chunk);
             session.read_until_quiet(200'000, 60'000'000);
-            long r = session.resident_kib();
-            if (i == 1) first_rss = r;
-            last_rss = r;
+            rss[i] = session.resident_kib();
         }
-        row("resident memory after 10k / 100k keys (KiB)", std::to_string(first_rss) + " / " + std::to_string(last_rss),
-            last_rss <= first_rss ? "not growing" : "GREW");
+        // The first chunks warm the allocator up; growth is judged between
+        // the middle and the end of the session.
+        row("resident memory after 10k / 50k / 100k keys (KiB)",
+            std::to_string(rss[1]) + " / " + std::to_string(rss[5]) + " / " + std::to_string(rss[10]),
+            rss[10] <= rss[5] ? "not growing" : "GREW");
         row("peak resident memory (KiB)", std::to_string(session.peak_resident_kib()));
         session.write_bytes("A");
         session.wait_exit();
