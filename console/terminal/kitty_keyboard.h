@@ -1,11 +1,13 @@
 #pragma once
 // The kitty keyboard protocol, the one way a terminal reports Shift, Ctrl or
-// Alt pressed alone. Its place in the lifecycle is fixed here: the query at
-// start-up, the decoder's answer, and a push of the flags around the
-// any-key wait (pushed only inside the alternate screen, so leaving it drops
-// them even after a crash). Not switched on yet: the query is empty, so the
-// protocol is never found and nothing is ever pushed.
-#include <string>
+// Alt pressed alone. Its support is asked once at start-up, inside the
+// alternate screen: the flags query, then a primary device attributes query
+// that every terminal answers. The flags answer coming first means support;
+// the attributes answer alone means none. Where it is supported, the flags
+// are pushed for the any-key wait only (inside the alternate screen, so that
+// leaving it drops them even after a crash).
+#include <cstdint>
+#include <string_view>
 
 #include "console/terminal/key_decoder.h"
 
@@ -13,19 +15,40 @@ namespace noimd::terminal {
 
 class KittyKeyboard {
 public:
-    // Sent once after entering the alternate screen.
-    std::string detection_query() const { return {}; }
-    // Decoded input that answers the query.
+    static constexpr std::string_view detection_query = "\x1b[?u\x1b[c";
+    // Disambiguate (1), report all keys (8), with their text (16): modifier
+    // presses become visible and typed keys still carry their characters.
+    static constexpr std::string_view push = "\x1b[>25u";
+    static constexpr std::string_view pop = "\x1b[<u";
+    // How long start-up waits for the answers before going on without.
+    static constexpr std::int64_t answer_wait_ms = 300;
+
+    void asked() { state_ = State::asked; }
+    // Decoded input that may answer the query.
     void note(const DecodedInput& input) {
-        if (input.kind == DecodedInput::Kind::kitty_flags) answered_ = true;
+        if (input.kind == DecodedInput::Kind::kitty_flags && state_ == State::asked) flags_seen_ = true;
+        if (input.kind == DecodedInput::Kind::device_attributes) {
+            if (state_ == State::asked) state_ = flags_seen_ ? State::supported : State::unsupported;
+            answer_outstanding_ = false;
+        }
     }
-    bool supported() const { return answered_; }
-    // Around await_key_down: bytes to send before and after the wait.
-    std::string push_for_key_down() const { return {}; }
-    std::string pop_after_key_down() const { return {}; }
+    // No attributes answer in time: carry on without the protocol. A late
+    // answer is still read (and swallowed by the decoder) but changes nothing.
+    void give_up() {
+        if (state_ == State::asked) state_ = State::unsupported;
+    }
+
+    bool deciding() const { return state_ == State::asked; }
+    bool supported() const { return state_ == State::supported; }
+    // The attributes answer is still on its way: it must not be left for the
+    // shell to read after the program ends.
+    bool answer_outstanding() const { return state_ != State::not_asked && answer_outstanding_; }
 
 private:
-    bool answered_ = false;
+    enum class State { not_asked, asked, supported, unsupported };
+    State state_ = State::not_asked;
+    bool flags_seen_ = false;
+    bool answer_outstanding_ = true;
 };
 
 }  // namespace noimd::terminal

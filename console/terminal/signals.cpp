@@ -17,6 +17,10 @@ namespace {
 // plain static storage.
 char restore_bytes[256];
 std::size_t restore_length = 0;
+char restore_bytes_while_pushed[256];
+std::size_t restore_length_while_pushed = 0;
+volatile sig_atomic_t keyboard_flags_pushed = 0;
+volatile sig_atomic_t answer_outstanding = 0;
 int restore_out_fd = -1;
 int restore_tty_fd = -1;
 termios restore_termios{};
@@ -96,9 +100,12 @@ int next_signal() {
     }
 }
 
-void prepare_restore(int out_fd, std::string_view bytes, int tty_fd, const termios* saved) {
+void prepare_restore(int out_fd, std::string_view bytes, std::string_view bytes_while_pushed, int tty_fd,
+                     const termios* saved) {
     restore_length = std::min(bytes.size(), sizeof restore_bytes);
     std::memcpy(restore_bytes, bytes.data(), restore_length);
+    restore_length_while_pushed = std::min(bytes_while_pushed.size(), sizeof restore_bytes_while_pushed);
+    std::memcpy(restore_bytes_while_pushed, bytes_while_pushed.data(), restore_length_while_pushed);
     restore_out_fd = out_fd;
     restore_tty_fd = tty_fd;
     restore_has_termios = saved != nullptr && tty_fd >= 0;
@@ -109,10 +116,20 @@ void prepare_restore(int out_fd, std::string_view bytes, int tty_fd, const termi
 void restore_terminal() {
     if (!restore_pending.exchange(false)) return;
     const int saved_errno = errno;
-    write_all(restore_out_fd, restore_bytes, restore_length);
-    if (restore_has_termios) tcsetattr(restore_tty_fd, TCSANOW, &restore_termios);
+    if (keyboard_flags_pushed)
+        write_all(restore_out_fd, restore_bytes_while_pushed, restore_length_while_pushed);
+    else
+        write_all(restore_out_fd, restore_bytes, restore_length);
+    if (restore_has_termios) {
+        if (answer_outstanding) tcflush(restore_tty_fd, TCIFLUSH);
+        tcsetattr(restore_tty_fd, TCSANOW, &restore_termios);
+    }
     errno = saved_errno;
 }
+
+void set_keyboard_flags_pushed(bool pushed) { keyboard_flags_pushed = pushed ? 1 : 0; }
+
+void set_answer_outstanding(bool outstanding) { answer_outstanding = outstanding ? 1 : 0; }
 
 void rearm() { restore_pending.store(true); }
 

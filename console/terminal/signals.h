@@ -20,7 +20,15 @@ int next_signal();
 
 // Prepares the one restore action: `bytes` written to `out_fd` in a single
 // write(), then `saved` applied to `tty_fd` (when tty_fd >= 0). Arms it.
-void prepare_restore(int out_fd, std::string_view bytes, int tty_fd, const termios* saved);
+// `bytes_while_pushed` replaces `bytes` while keyboard flags are pushed, so
+// that they are popped before the alternate screen is left.
+void prepare_restore(int out_fd, std::string_view bytes, std::string_view bytes_while_pushed, int tty_fd,
+                     const termios* saved);
+// Whether the terminal holds pushed keyboard flags right now.
+void set_keyboard_flags_pushed(bool pushed);
+// Whether an answer the terminal owes us may still arrive: restoring then
+// discards pending input, so that the shell never reads it.
+void set_answer_outstanding(bool outstanding);
 // Runs the restore action once; later calls do nothing until rearm().
 // Async-signal-safe.
 void restore_terminal();

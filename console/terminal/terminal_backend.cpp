@@ -48,6 +48,7 @@ public:
     }
 
     bool await_keys(console::KeyQueue& queue) override {
+        if (take_early_keys(queue)) return true;
         const std::size_t before = queue.size();
         while (queue.size() == before) {
             if (!wait_for_input(queue, false)) return false;
@@ -55,37 +56,80 @@ public:
         return true;
     }
 
+    // Redirected input has no key-down events of its own: the next byte is
+    // the key that ends the wait, and it stays queued.
     bool await_key_down(console::KeyQueue& queue) override {
         if (!input_is_tty_) return await_keys(queue);
-        // Whatever already sits in the terminal's buffer was typed before
-        // the wait began: queue it, but let only newer input end the wait.
+        // Whatever was read already, or still sits in the terminal's buffer,
+        // was typed before the wait began: queue it, but let only newer
+        // input end the wait. An Esc held back from then is decided as
+        // typed before, too.
+        take_early_keys(queue);
         if (!drain_waiting_input(queue)) return false;
-        send(kitty_.push_for_key_down());
+        held_from_before_ = decoder_.deadline_ms() >= 0;
+        const bool push = kitty_.supported();
+        if (push) push_keyboard_flags();
         key_went_down_ = false;
         bool alive = true;
         while (alive && !key_went_down_) alive = wait_for_input(queue, true);
-        send(kitty_.pop_after_key_down());
+        if (push) pop_keyboard_flags();
         return alive;
+    }
+
+    // Asks whether the terminal speaks the kitty keyboard protocol and
+    // waits a little for the answer. Keys typed meanwhile are kept for the
+    // program's first wait, in order.
+    void detect_keyboard_protocol() {
+        kitty_.asked();
+        signals::set_answer_outstanding(true);
+        send(std::string(KittyKeyboard::detection_query));
+        const std::int64_t give_up_at = now_ms() + KittyKeyboard::answer_wait_ms;
+        while (kitty_.deciding() && !hung_up_) {
+            const std::int64_t left = give_up_at - now_ms();
+            if (left <= 0) break;
+            if (!wait_for_input(early_keys_, false, left)) break;
+        }
+        kitty_.give_up();
+    }
+
+    // Before the terminal is given back: an answer still owed is waited for
+    // a moment and read, so that the shell does not get it. (Restoring
+    // discards pending input as well while one is owed.)
+    void finish() {
+        if (!kitty_.answer_outstanding()) return;
+        const std::int64_t give_up_at = now_ms() + answer_wait_at_exit_ms;
+        console::KeyQueue discarded;
+        while (kitty_.answer_outstanding() && !hung_up_) {
+            const std::int64_t left = give_up_at - now_ms();
+            if (left <= 0) break;
+            if (!wait_for_input(discarded, false, left)) break;
+        }
     }
 
     void bell() override { send("\a"); }
 
 private:
+    static constexpr std::int64_t answer_wait_at_exit_ms = 100;
+
     // One round of waiting: blocks in poll() on the input and the self-pipe
-    // (with a timeout only while the decoder holds back a lone ESC), then
-    // handles what woke it. False once the input has ended.
-    bool wait_for_input(console::KeyQueue& queue, bool counts_as_key_down) {
+    // (with a timeout only while the decoder holds back a lone ESC, or at
+    // most `limit_ms` when given), then handles what woke it. False once the
+    // input has ended.
+    bool wait_for_input(console::KeyQueue& queue, bool counts_as_key_down, std::int64_t limit_ms = -1) {
         if (hung_up_) return false;
         if (!input_is_tty_ && next_byte_ < buffer_.size()) return hand_out_byte(queue);
 
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
-        int timeout = -1;
-        if (input_is_tty_ && decoder_.deadline_ms() >= 0)
-            timeout = static_cast<int>(std::max<std::int64_t>(0, decoder_.deadline_ms() - now_ms()));
-        const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+        std::int64_t timeout = limit_ms;
+        if (input_is_tty_ && decoder_.deadline_ms() >= 0) {
+            const std::int64_t escape_left = std::max<std::int64_t>(0, decoder_.deadline_ms() - now_ms());
+            timeout = timeout < 0 ? escape_left : std::min(timeout, escape_left);
+        }
+        const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(timeout));
         if (ready < 0) return errno == EINTR || errno == EAGAIN;
         if (ready == 0) {
-            take_decoded(decoder_.expire(now_ms()), queue, counts_as_key_down);
+            take_decoded(decoder_.expire(now_ms()), queue, counts_as_key_down && !held_from_before_);
+            if (decoder_.deadline_ms() < 0) held_from_before_ = false;
             return true;
         }
         if (fds[1].revents & POLLIN) handle_signals();
@@ -110,6 +154,7 @@ private:
             next_byte_ = 0;
             return hand_out_byte(queue);
         }
+        held_from_before_ = false;
         take_decoded(decoder_.feed(chunk, now_ms()), queue, counts_as_key_down);
         return true;
     }
@@ -133,9 +178,31 @@ private:
                 case DecodedInput::Kind::kitty_flags:
                 case DecodedInput::Kind::device_attributes:
                     kitty_.note(input);
+                    if (!kitty_.answer_outstanding()) signals::set_answer_outstanding(false);
                     break;
             }
         }
+    }
+
+    bool take_early_keys(console::KeyQueue& queue) {
+        if (early_keys_.empty()) return false;
+        queue.insert(queue.end(), early_keys_.begin(), early_keys_.end());
+        early_keys_.clear();
+        return true;
+    }
+
+    // The restore action learns of the push first, so that a signal
+    // arriving in between pops (a pop without a push does no harm).
+    void push_keyboard_flags() {
+        signals::set_keyboard_flags_pushed(true);
+        flags_pushed_ = true;
+        send(std::string(KittyKeyboard::push));
+    }
+
+    void pop_keyboard_flags() {
+        send(std::string(KittyKeyboard::pop));
+        flags_pushed_ = false;
+        signals::set_keyboard_flags_pushed(false);
     }
 
     bool drain_waiting_input(console::KeyQueue& queue) {
@@ -160,6 +227,9 @@ private:
             } else if (number == SIGCONT) {
                 session_.take();
                 renderer_.terminal_entered();
+                // Giving the terminal back popped the flags with the
+                // alternate screen; the wait they serve goes on.
+                if (flags_pushed_) send(std::string(KittyKeyboard::push));
                 repaint = true;
             }
         }
@@ -202,6 +272,9 @@ private:
     bool output_is_tty_;
     bool hung_up_ = false;
     bool key_went_down_ = false;
+    bool held_from_before_ = false;  // the decoder's held-back bytes predate the wait
+    bool flags_pushed_ = false;
+    console::KeyQueue early_keys_;  // typed while start-up waited for answers
     std::string buffer_;  // redirected input not yet handed out
     std::size_t next_byte_ = 0;
     std::optional<console::TextScreen> last_screen_;
@@ -230,7 +303,10 @@ int run_in_terminal(int (*program)(console::ConsoleBackend&)) {
     session.take();
     renderer.terminal_entered();
     TerminalBackend backend(session, renderer, decoder, input_is_tty, output_is_tty);
+    // Answers come back through the input: only ask when it is the terminal.
+    if (input_is_tty && output_is_tty) backend.detect_keyboard_protocol();
     const int status = program(backend);
+    backend.finish();
     session.give_back();
     return status;
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "console/terminal/kitty_keyboard.h"
 #include "console/terminal/signals.h"
 
 namespace noimd::terminal {
@@ -44,7 +45,12 @@ TerminalSession::TerminalSession(const TerminalProfile& profile, bool input_is_t
     : enter_(enter_sequence(profile)), input_is_tty_(input_is_tty) {
     const int candidate = input_is_tty ? STDIN_FILENO : output_is_tty ? STDOUT_FILENO : -1;
     if (candidate >= 0 && tcgetattr(candidate, &saved_) == 0) tty_fd_ = candidate;
-    signals::prepare_restore(STDOUT_FILENO, restore_sequence(profile), tty_fd_, tty_fd_ >= 0 ? &saved_ : nullptr);
+    const std::string restore = restore_sequence(profile);
+    // Pushed keyboard flags belong to the alternate screen's stack: pop them
+    // before leaving it.
+    std::string restore_while_pushed(KittyKeyboard::pop);
+    restore_while_pushed += restore;
+    signals::prepare_restore(STDOUT_FILENO, restore, restore_while_pushed, tty_fd_, tty_fd_ >= 0 ? &saved_ : nullptr);
 }
 
 TerminalSession::~TerminalSession() { give_back(); }

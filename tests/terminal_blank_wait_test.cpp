@@ -1,0 +1,557 @@
+// The blanking's any-key wait in the real program on a pseudo-terminal: the
+// test plays the terminal (answering the start-up queries as a kitty-like
+// terminal, an ordinary one or not at all), types keys and reads back what
+// the program draws through a small screen model.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view push = "\x1b[>25u";
+constexpr std::string_view pop = "\x1b[<u";
+constexpr std::string_view leave_alternate_screen = "\x1b[?1049l";
+constexpr std::string_view ctrl_u = "\x15";
+constexpr std::string_view f7 = "\x1b[18~";
+constexpr std::string_view shift_press = "\x1b[57441;2u";
+constexpr std::string_view kitty_answers = "\x1b[?0u\x1b[?62c";
+constexpr std::string_view attributes_only = "\x1b[?62c";
+
+std::size_t count(std::string_view text, std::string_view what, std::size_t end = std::string_view::npos) {
+    text = text.substr(0, end);
+    std::size_t found = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++found;
+    return found;
+}
+
+std::string escaped(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        if (c == '\x1b') out += "\\e";
+        else if (static_cast<unsigned char>(c) < 0x20) out += '^', out += static_cast<char>(c + 64);
+        else out += c;
+    }
+    return out;
+}
+
+// Just enough of a terminal to follow the renderer: cursor motions, erases,
+// the background colour and printed glyphs on an 80 x 30 grid. Mode
+// switches (the alternate screen among them) are ignored, so the last frame
+// stays readable after the program has left.
+class ScreenModel {
+public:
+    static constexpr int rows = 30;
+    static constexpr int columns = 80;
+
+    void feed(std::string_view bytes) {
+        for (const char c : bytes) step(static_cast<unsigned char>(c));
+    }
+
+    // What the grid shows: "blank" (all black, nothing written), one of the
+    // navigation states by its marks, or "other".
+    std::string state() const {
+        bool blank = true;
+        for (const Cell& cell : cells_) blank = blank && cell.glyph == " " && is_black(cell.bg);
+        if (blank) return "blank";
+        const bool menu_mark = hyphens(2, 26, 52);
+        const bool row5_empty = row_text(5).find('-') == std::string::npos;
+        if (menu_mark && row5_empty) return "menu";
+        if (!menu_mark && hyphens(5, 5, 23)) return "panel1";
+        if (!menu_mark && hyphens(5, 31, 50)) return "panel2";
+        if (!menu_mark && hyphens(5, 56, 75)) return "panel3";
+        return "other";
+    }
+
+    std::string row_text(int row) const {
+        std::string text;
+        for (int column = 1; column <= columns; ++column) text += cell(row, column).glyph;
+        return text;
+    }
+
+private:
+    struct Cell {
+        std::string glyph = " ";
+        std::string bg = "default";
+    };
+
+    static bool is_black(const std::string& bg) { return bg == "5;16" || bg == "2;0;0;0" || bg == "40"; }
+
+    bool hyphens(int row, int from, int to) const {
+        for (int column = from; column <= to; ++column)
+            if (cell(row, column).glyph != "-") return false;
+        return true;
+    }
+
+    const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+    static std::size_t index(int row, int column) { return static_cast<std::size_t>((row - 1) * columns + column - 1); }
+
+    void step(unsigned char b) {
+        if (in_sequence_) return sequence_byte(b);
+        if (utf8_left_ > 0) {
+            glyph_ += static_cast<char>(b);
+            if (--utf8_left_ == 0) print();
+            return;
+        }
+        if (b == 0x1b) {
+            in_sequence_ = true;
+            sequence_.clear();
+        } else if (b == '\r') {
+            column_ = 1, pending_wrap_ = false;
+        } else if (b == '\b') {
+            column_ = std::max(1, column_ - 1), pending_wrap_ = false;
+        } else if (b >= 0x20 && b < 0x7f) {
+            glyph_.assign(1, static_cast<char>(b));
+            print();
+        } else if (b >= 0xC0) {
+            glyph_.assign(1, static_cast<char>(b));
+            utf8_left_ = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        }
+    }
+
+    // ESC [ ... final, ESC ] ... BEL or ST, and ESC with one byte.
+    void sequence_byte(unsigned char b) {
+        sequence_ += static_cast<char>(b);
+        if (sequence_.size() == 1) {
+            if (b != '[' && b != ']') in_sequence_ = false;
+            return;
+        }
+        if (sequence_[0] == ']') {
+            if (b == 0x07 || (b == '\\' && sequence_[sequence_.size() - 2] == '\x1b')) in_sequence_ = false;
+            return;
+        }
+        if (b < 0x40 || b > 0x7e) return;
+        in_sequence_ = false;
+        control(sequence_.substr(1, sequence_.size() - 2), static_cast<char>(b));
+    }
+
+    void control(const std::string& parameters, char final) {
+        if (!parameters.empty() && (parameters[0] < '0' || parameters[0] > ';')) return;  // private modes
+        if (parameters.find(' ') != std::string::npos) return;                          // cursor shape
+        std::vector<int> numbers;
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t end = parameters.find(';', at);
+            const std::string field = parameters.substr(at, end - at);
+            numbers.push_back(field.empty() ? -1 : std::atoi(field.c_str()));
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        const int first = numbers[0] < 1 ? 1 : numbers[0];
+        switch (final) {
+        case 'H':
+            row_ = std::clamp(first, 1, rows);
+            column_ = std::clamp(numbers.size() > 1 && numbers[1] > 0 ? numbers[1] : 1, 1, columns);
+            pending_wrap_ = false;
+            break;
+        case 'G': column_ = std::clamp(first, 1, columns), pending_wrap_ = false; break;
+        case 'C': column_ = std::clamp(column_ + first, 1, columns), pending_wrap_ = false; break;
+        case 'K':
+            for (int column = column_; column <= columns; ++column) cells_[index(row_, column)] = {" ", bg_};
+            break;
+        case 'J':
+            if (numbers[0] == 2)
+                for (Cell& cell : cells_) cell = {" ", bg_};
+            break;
+        case 'm': select_graphic_rendition(numbers); break;
+        default: break;
+        }
+    }
+
+    void select_graphic_rendition(const std::vector<int>& numbers) {
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const int n = numbers[i];
+            if (n <= 0 || n == 49) {
+                bg_ = "default";
+            } else if ((n == 38 || n == 48) && i + 1 < numbers.size()) {
+                const std::size_t length = numbers[i + 1] == 5 ? 2 : 4;
+                std::string colour;
+                for (std::size_t k = i + 1; k <= i + length && k < numbers.size(); ++k) {
+                    if (!colour.empty()) colour += ';';
+                    colour += std::to_string(numbers[k]);
+                }
+                if (n == 48) bg_ = colour;
+                i += length;
+            } else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) {
+                bg_ = std::to_string(n);
+            }
+        }
+    }
+
+    void print() {
+        if (pending_wrap_) {
+            pending_wrap_ = false;
+            column_ = 1;
+            row_ = std::min(row_ + 1, rows);
+        }
+        cells_[index(row_, column_)] = {glyph_, bg_};
+        if (column_ == columns) pending_wrap_ = true;
+        else ++column_;
+    }
+
+    std::vector<Cell> cells_ = std::vector<Cell>(static_cast<std::size_t>(rows * columns));
+    int row_ = 1;
+    int column_ = 1;
+    bool pending_wrap_ = false;
+    std::string bg_ = "default";
+    std::string glyph_;
+    int utf8_left_ = 0;
+    bool in_sequence_ = false;
+    std::string sequence_;
+};
+
+ScreenModel replayed(std::string_view bytes) {
+    ScreenModel model;
+    model.feed(bytes);
+    return model;
+}
+
+// The program on the slave side of a pseudo-terminal of 80 x 30, in a
+// directory of its own. With `piped_input` its standard input is a pipe
+// instead, and only its output is the terminal.
+class Program {
+public:
+    explicit Program(bool piped_input = false) {
+        char pattern[] = "/tmp/noimd_blank_wait.XXXXXX";
+        directory_ = mkdtemp(pattern);
+        int input[2] = {-1, -1};
+        if (piped_input && pipe(input) != 0) ADD_FAILURE() << "pipe failed";
+        winsize size{};
+        size.ws_row = ScreenModel::rows;
+        size.ws_col = ScreenModel::columns;
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            if (piped_input) {
+                dup2(input[0], STDIN_FILENO);
+                close(input[0]);
+                close(input[1]);
+            }
+            if (chdir(directory_.c_str()) != 0) _exit(126);
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            for (const char* name : {"LC_ALL", "LC_CTYPE", "COLORTERM", "STY", "TMUX"}) unsetenv(name);
+            execl(NOIMD_BINARY, NOIMD_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (piped_input) {
+            close(input[0]);
+            input_ = input[1];
+        } else {
+            input_ = master_;
+        }
+    }
+
+    ~Program() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (input_ != master_ && input_ >= 0) close(input_);
+        if (master_ >= 0) close(master_);
+        std::filesystem::remove_all(directory_);
+    }
+
+    void type(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t written = write(input_, bytes.data(), bytes.size());
+            if (written <= 0) return ADD_FAILURE() << "write to the program failed";
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    void end_input() {
+        close(input_);
+        input_ = -1;
+    }
+
+    void signal(int number) { kill(pid_, number); }
+
+    // Reads the program's output until `done` holds (true) or `limit` has
+    // passed or the output has ended (then whether `done` holds).
+    bool read_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+        const auto deadline = Clock::now() + limit;
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return done();
+        }
+        return true;
+    }
+
+    bool sees(std::string_view bytes, std::size_t from = 0) {
+        return read_until([&] { return output_.find(bytes, from) != std::string::npos; });
+    }
+    bool shows(const std::string& state) {
+        const bool shown = read_until([&] { return screen_.state() == state; });
+        if (!shown) ADD_FAILURE() << "expected " << state << ", screen is " << screen_.state();
+        return shown;
+    }
+    // Everything that arrives within `quiet`: for checks that nothing changes.
+    void read_for(std::chrono::milliseconds quiet) {
+        read_until([] { return false; }, quiet);
+    }
+
+    // Reads to the end of the output and returns the wait status (-1 when
+    // the program does not end within a few seconds).
+    int exit_status() {
+        read_until([] { return false; }, 5000ms);
+        const auto deadline = Clock::now() + 5000ms;
+        int status = -1;
+        while (!exited_ && Clock::now() < deadline) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
+            else read_for(20ms);
+        }
+        return exited_ ? status : -1;
+    }
+
+    const std::string& output() const { return output_; }
+    const ScreenModel& screen() const { return screen_; }
+    const std::filesystem::path& directory() const { return directory_; }
+
+private:
+    bool read_some(int timeout_ms) {
+        if (ended_) return false;
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, timeout_ms) <= 0) return true;
+        char bytes[4096];
+        const ssize_t got = read(master_, bytes, sizeof bytes);
+        if (got <= 0) {
+            ended_ = true;  // EIO once the program has closed the terminal
+            return false;
+        }
+        output_.append(bytes, static_cast<std::size_t>(got));
+        screen_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+        return true;
+    }
+
+    std::filesystem::path directory_;
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int input_ = -1;
+    bool ended_ = false;
+    bool exited_ = false;
+    std::string output_;
+    ScreenModel screen_;
+};
+
+// A terminal that answers the start-up queries with `answers` (none: it
+// stays silent, as a few do) and shows the main screen.
+void start(Program& program, std::string_view answers) {
+    if (!answers.empty()) {
+        ASSERT_TRUE(program.sees("\x1b[?u\x1b[c")) << "no query: " << escaped(program.output());
+        program.type(answers);
+    }
+    ASSERT_TRUE(program.shows("menu"));
+}
+
+// At the moment the alternate screen is left, every push has been popped.
+void expect_flags_popped_before_leaving(const std::string& output) {
+    const std::size_t leave = output.rfind(leave_alternate_screen);
+    ASSERT_NE(leave, std::string::npos) << escaped(output);
+    EXPECT_EQ(count(output, push, leave), count(output, pop, leave)) << escaped(output);
+}
+
+TEST(BlankWait, KeyTypedTogetherWithCtrlUStaysQueuedUntilTheNextKey) {
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(start(program, ""));  // silent terminal: start-up gives up waiting for the answers
+    program.type(std::string(ctrl_u) + "1");
+    ASSERT_TRUE(program.shows("blank"));
+    program.read_for(400ms);
+    EXPECT_EQ(program.screen().state(), "blank") << "the 1 typed before the blanking ended it";
+
+    // "z" means nothing at the menu or in panel 1: what opens panel 1 is the
+    // queued "1", read first after the rebuild.
+    program.type("z");
+    ASSERT_TRUE(program.shows("panel1"));
+    program.type(f7);
+    const int status = program.exit_status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(count(program.output(), push), 0u);
+}
+
+// What the terminal answers at start-up decides whether the blanking pushes
+// the flags; keys typed before the answers are kept, in order.
+TEST(BlankWait, StartUpAnswers) {
+    struct Row {
+        const char* name;
+        std::string answers;
+        bool pushes;
+        const char* state_before_blanking;
+    };
+    const Row rows[] = {
+        {"kitty: flags, then attributes", std::string(kitty_answers), true, "menu"},
+        {"attributes only", std::string(attributes_only), false, "menu"},
+        {"attributes before flags", "\x1b[?62c\x1b[?0u", false, "menu"},
+        {"flags with the push stack in use", "\x1b[?31u\x1b[?62;22c", true, "menu"},
+        {"a key typed before the answers", "2\x1b[?62c", false, "panel2"},
+        {"a key typed between the answers", "\x1b[?0u3\x1b[?62c", true, "panel3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Program program;
+        ASSERT_TRUE(program.sees("\x1b[?u\x1b[c"));
+        program.type(row.answers);
+        ASSERT_TRUE(program.shows(row.state_before_blanking));
+        program.read_for(50ms);
+        EXPECT_EQ(count(program.output(), push), 0u) << "pushed before the blanking";
+
+        program.type(ctrl_u);
+        ASSERT_TRUE(program.shows("blank"));
+        if (row.pushes) {
+            ASSERT_TRUE(program.sees(push));
+        } else {
+            program.read_for(100ms);
+            EXPECT_EQ(count(program.output(), push), 0u);
+        }
+        program.type("z");
+        ASSERT_TRUE(program.shows("menu"));
+        if (row.pushes) {
+            EXPECT_TRUE(program.sees(pop, program.output().find(push)));
+        }
+        program.type(f7);
+        const int status = program.exit_status();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        expect_flags_popped_before_leaving(program.output());
+    }
+}
+
+// While the flags are pushed, keys come in the kitty encoding: a modifier
+// alone ends the blanking and queues nothing, any other key ends it and is
+// handled at the menu as usual.
+TEST(BlankWait, KeysThatEndTheBlankingOnAKittyTerminal) {
+    struct Row {
+        const char* name;
+        std::string key;
+        const char* state_after;  // nullptr: the program has ended
+    };
+    const Row rows[] = {
+        {"Shift alone", std::string(shift_press), "menu"},
+        {"Ctrl alone, Num Lock on", "\x1b[57442;133u", "menu"},
+        {"1 with its text", "\x1b[49;;49u", "panel1"},
+        {"keypad 3 with its text", "\x1b[57402;;51u", "panel3"},
+        {"Ctrl+U blanks again", "\x1b[117;5u", "blank"},
+        {"F7 ends the program", std::string(f7), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Program program;
+        ASSERT_NO_FATAL_FAILURE(start(program, kitty_answers));
+        program.type(ctrl_u);
+        ASSERT_TRUE(program.shows("blank"));
+        ASSERT_TRUE(program.sees(push));
+        const std::size_t pushed_at = program.output().find(push);
+        EXPECT_EQ(replayed(std::string_view(program.output()).substr(0, pushed_at)).state(), "blank")
+            << "pushed before the blank screen was shown";
+
+        program.type(row.key);
+        ASSERT_TRUE(program.sees(pop, pushed_at));
+        if (row.state_after == nullptr) {
+            const int status = program.exit_status();
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_TRUE(std::filesystem::exists(program.directory() / "noimd.dat"));
+            expect_flags_popped_before_leaving(program.output());
+            continue;
+        }
+        const std::string state = row.state_after;
+        if (state == "blank") {
+            // The queued Ctrl+U: a rebuild, then a second blanking and push.
+            ASSERT_TRUE(program.sees(push, program.output().find(pop, pushed_at)));
+            program.type(shift_press);
+            ASSERT_TRUE(program.shows("menu"));
+        } else {
+            ASSERT_TRUE(program.shows(state));
+        }
+        program.read_for(100ms);
+        EXPECT_EQ(program.screen().state(), state == "blank" ? "menu" : state);
+        program.type(f7);
+        const int status = program.exit_status();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        expect_flags_popped_before_leaving(program.output());
+    }
+}
+
+TEST(BlankWait, FlagsPoppedWhenASignalEndsTheBlanking) {
+    for (const int number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(number));
+        Program program;
+        ASSERT_NO_FATAL_FAILURE(start(program, kitty_answers));
+        program.type(ctrl_u);
+        ASSERT_TRUE(program.sees(push));
+        program.signal(number);
+        const int status = program.exit_status();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+        EXPECT_EQ(count(program.output(), pop), 1u);
+        expect_flags_popped_before_leaving(program.output());
+    }
+}
+
+// Stopped while blanked: the flags go with the terminal and come back with
+// it, and the wait goes on.
+TEST(BlankWait, StopAndContinueWhileBlanked) {
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(start(program, kitty_answers));
+    program.type(ctrl_u);
+    ASSERT_TRUE(program.sees(push));
+    program.signal(SIGTSTP);
+    ASSERT_TRUE(program.sees(leave_alternate_screen));
+    expect_flags_popped_before_leaving(program.output());
+    const std::size_t left_at = program.output().find(leave_alternate_screen);
+    program.signal(SIGCONT);
+    ASSERT_TRUE(program.sees(push, left_at));
+    program.read_for(100ms);
+    EXPECT_EQ(program.screen().state(), "blank");
+    program.type(shift_press);
+    ASSERT_TRUE(program.shows("menu"));
+    program.type(f7);
+    const int status = program.exit_status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_flags_popped_before_leaving(program.output());
+}
+
+// Standard input a pipe, output the terminal: nothing is asked of the
+// terminal, the next byte ends the blanking and is handled at the menu, and
+// the end of the input ends the program with status 0.
+TEST(BlankWait, PipedInput) {
+    struct Row {
+        const char* name;
+        std::string input;
+        const char* last_state;
+    };
+    const Row rows[] = {
+        {"the byte after Ctrl+U opens panel 1", "\x15" "1", "panel1"},
+        {"the byte after Ctrl+U blanks again", "\x15\x15", "blank"},
+        {"input ends during the blanking", "\x15", "blank"},
+        {"Ctrl+U in a panel", "2\x15" "3", "panel3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Program program(true);
+        ASSERT_TRUE(program.shows("menu"));
+        program.type(row.input);
+        program.end_input();
+        const int status = program.exit_status();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(program.screen().state(), row.last_state);
+        EXPECT_EQ(count(program.output(), "\x1b[c"), 0u);
+        EXPECT_EQ(count(program.output(), "\x1b[?u"), 0u);
+        EXPECT_EQ(count(program.output(), push), 0u);
+    }
+}
+
+}  // namespace
