@@ -1,7 +1,8 @@
 #pragma once
 // Taking the terminal over and giving it back: raw mode, the alternate
-// screen and the keyboard modes on the way in, and one prepared restore
-// string plus the saved termios on the way out.
+// screen and the keyboard modes on the way in, and a prepared restore string
+// (with a kitty keyboard pop in front while flags are pushed) plus the saved
+// termios on the way out.
 #include <termios.h>
 
 #include <string>

@@ -1,6 +1,7 @@
 # The real program in tmux, once per terminal description: start-up screen,
 # the ways out (F7's stand-in "A", SIGTERM, SIGHUP), a stop and continue,
 # and a terminal that shrinks below 80 x 30 and grows back, also mid-entry.
+# Then the blanking in tmux, which has no kitty keyboard protocol.
 # Usage: bash lifecycle_test.sh /path/to/noimd
 set -u
 NOIMD="$(realpath "$1")"
@@ -18,6 +19,7 @@ declare -A BACKGROUND=(
 restored() { [ "$(e2e_format '#{alternate_on} #{cursor_flag}')" = "0 1" ]; }
 exit_shown() { e2e_wait_text "^EXIT=$1\$"; }
 no_file() { [ ! -e "$1" ]; }
+not_in_log() { ! grep -qF -- "$1" "$2"; }
 stopped() {
     local deadline
     deadline="$(e2e_deadline)"
@@ -98,6 +100,22 @@ for TERMINAL in tmux-256color screen-16color tmux-direct; do
     e2e_check "after resizing: A ends with status 0" exit_shown 0
     e2e_check "after resizing: normal screen and cursor back" restored
 done
+
+echo "TERM=tmux-256color: blanking"
+blank_shown() { e2e_wait_no_text '[^ ]'; }
+start tmux-256color
+LOG="$DIR/out.log"
+e2e_tmux pipe-pane -t t -o "cat >> '$LOG'"
+e2e_tmux send-keys -t t C-u 1
+e2e_check "Ctrl+U with 1 typed after it at once: blank" blank_shown
+sleep 0.3  # nothing to wait for: the screen must stay as it is
+e2e_check "the 1 typed before the blanking did not end it" blank_shown
+e2e_tmux send-keys -t t z
+e2e_check "the next key ends it; the queued 1 opens panel 1" e2e_wait_text '^    -------------------'
+e2e_check "no keyboard flags pushed where the protocol is absent" not_in_log $'\e[>' "$LOG"
+e2e_tmux send-keys -t t A
+e2e_check "after the blanking: A ends with status 0" exit_shown 0
+e2e_check "no answer to the start-up queries reached the shell" e2e_wait_no_text '\[\?|62c|1;2c'
 
 echo "TERM=tmux-256color: other starts"
 DIR="$(e2e_tmpdir)"
