@@ -374,6 +374,11 @@ TEST(BlankWait, KeyTypedTogetherWithCtrlUStaysQueuedUntilTheNextKey) {
     ASSERT_TRUE(program.shows("blank"));
     program.read_for(400ms);
     EXPECT_EQ(program.screen().state(), "blank") << "the 1 typed before the blanking ended it";
+    // Answers arriving long after start-up gave up are no key presses and
+    // change nothing.
+    program.type(kitty_answers);
+    program.read_for(200ms);
+    EXPECT_EQ(program.screen().state(), "blank") << "a late answer ended the blanking";
 
     // "z" means nothing at the menu or in panel 1: what opens panel 1 is the
     // queued "1", read first after the rebuild.
