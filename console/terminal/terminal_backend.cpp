@@ -84,7 +84,7 @@ public:
         signals::set_answer_outstanding(true);
         send(std::string(KittyKeyboard::detection_query));
         const std::int64_t give_up_at = now_ms() + KittyKeyboard::answer_wait_ms;
-        while (kitty_.deciding() && !hung_up_) {
+        while (kitty_.deciding() && !input_ended_) {
             const std::int64_t left = give_up_at - now_ms();
             if (left <= 0) break;
             if (!wait_for_input(early_keys_, false, left)) break;
@@ -99,7 +99,7 @@ public:
         if (!kitty_.answer_outstanding()) return;
         const std::int64_t give_up_at = now_ms() + answer_wait_at_exit_ms;
         console::KeyQueue discarded;
-        while (kitty_.answer_outstanding() && !hung_up_) {
+        while (kitty_.answer_outstanding() && !input_ended_) {
             const std::int64_t left = give_up_at - now_ms();
             if (left <= 0) break;
             if (!wait_for_input(discarded, false, left)) break;
@@ -116,7 +116,7 @@ private:
     // most `limit_ms` when given), then handles what woke it. False once the
     // input has ended.
     bool wait_for_input(console::KeyQueue& queue, bool counts_as_key_down, std::int64_t limit_ms = -1) {
-        if (hung_up_) return false;
+        if (input_ended_) return false;
         if (!input_is_tty_ && next_byte_ < buffer_.size()) return hand_out_byte(queue);
 
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
@@ -136,7 +136,7 @@ private:
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             if (!read_input(queue, counts_as_key_down)) return false;
         }
-        return !hung_up_;
+        return !input_ended_;
     }
 
     bool read_input(console::KeyQueue& queue, bool counts_as_key_down) {
@@ -144,8 +144,11 @@ private:
         const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
         if (got <= 0) {
-            // End of file, or EIO after a hang-up: the input has ended.
-            hung_up_ = true;
+            // End of file, or EIO after a hang-up: the input has ended. A
+            // terminal that hung up takes the output with it; the end of
+            // redirected input does not, and the last screen is still drawn.
+            input_ended_ = true;
+            if (input_is_tty_) output_lost_ = true;
             return false;
         }
         const std::string_view chunk(bytes, static_cast<std::size_t>(got));
@@ -251,7 +254,7 @@ private:
     // hang-up, EPIPE) ends the run as the end of input does.
     void send(const std::string& bytes) {
         std::size_t done = 0;
-        while (!hung_up_ && done < bytes.size()) {
+        while (!output_lost_ && done < bytes.size()) {
             const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
             if (written < 0 && errno == EINTR) continue;
             if (written < 0 && errno == EAGAIN) {
@@ -259,7 +262,7 @@ private:
                 poll(&fd, 1, -1);
                 continue;
             }
-            if (written <= 0) hung_up_ = true;
+            if (written <= 0) output_lost_ = input_ended_ = true;
             else done += static_cast<std::size_t>(written);
         }
     }
@@ -270,7 +273,8 @@ private:
     KittyKeyboard kitty_;
     bool input_is_tty_;
     bool output_is_tty_;
-    bool hung_up_ = false;
+    bool input_ended_ = false;
+    bool output_lost_ = false;
     bool key_went_down_ = false;
     bool held_from_before_ = false;  // the decoder's held-back bytes predate the wait
     bool flags_pushed_ = false;

@@ -74,7 +74,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 description=$(field Description)
 [[ $(head -n1 <<<"$description") == *IMD* ]] || fail "Description summary: $(head -n1 <<<"$description")"
 [ "$(wc -l <<<"$description")" -gt 1 ] || fail "no long description"
-dpkg-deb -I "$deb" | grep -q ' md5sums' || fail "no md5sums in the control archive"
+# (read the whole listing first: with pipefail, grep -q closing the pipe early
+# would make dpkg-deb's SIGPIPE fail the check at random)
+control_listing=$(dpkg-deb -I "$deb")
+grep -q ' md5sums' <<<"$control_listing" || fail "no md5sums in the control archive"
 
 # Every shared library the packaged program loads belongs to a package that
 # Depends names, libc6 and the terminfo library among them.
@@ -110,7 +113,7 @@ gzip -t "$root/usr/share/man/man1/noimd.1.gz" || fail "manual page is not valid 
 gzip -dc "$root/usr/share/man/man1/noimd.1.gz" | cmp -s - "$repo/doc/noimd.1" ||
   fail "packaged manual page differs from doc/noimd.1"
 copyright=$root/usr/share/doc/noimd/copyright
-head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+[ "$(head -n1 "$copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
   fail "copyright file is not in the machine-readable format"
 # The terms of the note to the user on the last information page.
 flat=$(tr -s ' \n' ' ' <"$copyright")
