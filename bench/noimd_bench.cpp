@@ -230,7 +230,9 @@ int main(int argc, char** argv) {
         long after = session.cpu_ticks();
         row("idle CPU over 5 s (ticks)", std::to_string(after - before), "target 0");
 
-        std::string cycle = "1HPi-20\r 2n3\rt290\r 311\r22\re15\r \x1bOPQ A\x15\r";
+        // No Ctrl+U here: keys typed ahead of a blanking do not end it, so
+        // a burst of them would only pile up in the queue by design.
+        std::string cycle = "1HPi-20\r 2n3\rt290\r 311\r22\re15\r \x1bOPQ A";
         std::string chunk;
         while (chunk.size() < 10000) chunk += cycle;
         long rss[11] = {};

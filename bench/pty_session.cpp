@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace bench {
 
@@ -59,8 +60,15 @@ void PtySession::drain(int timeout_ms) {
     for (;;) {
         ssize_t n = read(master_, buffer, sizeof buffer);
         if (n > 0) {
-            pending_.append(buffer, static_cast<std::size_t>(n));
+            const std::string_view chunk(buffer, static_cast<std::size_t>(n));
+            pending_.append(chunk);
             last_byte_us_ = now_us();
+            // Answer a primary device-attributes query as an xterm would,
+            // so that a program waiting for the answer is not held up.
+            if (chunk.find("\x1b[c") != std::string_view::npos) {
+                static const char answer[] = "\x1b[?62;22c";
+                if (write(master_, answer, sizeof answer - 1) < 0) { /* the child went away */ }
+            }
             continue;
         }
         return;  // EAGAIN, or EIO once the child has gone
