@@ -235,17 +235,17 @@ int main(int argc, char** argv) {
         std::string cycle = "1HPi-20\r 2n3\rt290\r 311\r22\re15\r \x1bOPQ A";
         std::string chunk;
         while (chunk.size() < 10000) chunk += cycle;
-        long rss[11] = {};
-        for (int i = 1; i <= 10; ++i) {
+        long rss[21] = {};
+        for (int i = 1; i <= 20; ++i) {
             session.write_all_draining(chunk);
             session.read_until_quiet(200'000, 60'000'000);
             rss[i] = session.resident_kib();
         }
         // The first chunks warm the allocator up; growth is judged between
         // the middle and the end of the session.
-        row("resident memory after 10k / 50k / 100k keys (KiB)",
-            std::to_string(rss[1]) + " / " + std::to_string(rss[5]) + " / " + std::to_string(rss[10]),
-            rss[10] <= rss[5] ? "not growing" : "GREW");
+        row("resident memory after 10k / 100k / 200k keys (KiB)",
+            std::to_string(rss[1]) + " / " + std::to_string(rss[10]) + " / " + std::to_string(rss[20]),
+            rss[20] <= rss[10] ? "not growing" : "GREW");
         row("peak resident memory (KiB)", std::to_string(session.peak_resident_kib()));
         session.write_bytes("A");
         session.wait_exit();
