@@ -56,6 +56,9 @@ ProfileResult detect_profile(int fd) {
     facts.inside_screen = !environment("STY").empty();
 
     int error = 0;
+    // A second detection in one process (the tests try several terminals)
+    // replaces the entry loaded before instead of leaking it.
+    if (cur_term != nullptr) del_curterm(cur_term);
     const bool known = !facts.term.empty() && setupterm(facts.term.c_str(), fd, &error) == 0 && error == 1;
     if (!known) {
         // Unknown to terminfo: behave as an xterm-256color would.
