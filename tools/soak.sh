@@ -14,7 +14,8 @@ cd "$work"
 python3 "$here/soak_keys.py" "$keys" 7 > keys.bin
 size=$(stat -c %s keys.bin)
 mkfifo input
-export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=0:detect_leaks=1}
+# A small quarantine keeps freed blocks from inflating the memory figures.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=0:detect_leaks=1:quarantine_size_mb=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 TERM=xterm-256color LANG=C.UTF-8 "$binary" < input > screen.out 2> sanitizer.log &
 pid=$!
