@@ -53,8 +53,10 @@ inline constexpr std::uint8_t f11 = 133;
 inline constexpr std::uint8_t f12 = 134;
 }  // namespace scan
 
+// A press with neither a character nor a scan code is a NUL byte of
+// redirected input; it reads as the one-byte string holding that NUL.
 inline KeyString key_string(KeyPress key) {
-    if (key.character != 0) return KeyString(1, static_cast<char>(key.character));
+    if (key.character != 0 || key.scan == 0) return KeyString(1, static_cast<char>(key.character));
     return KeyString{'\0', static_cast<char>(key.scan)};
 }
 
