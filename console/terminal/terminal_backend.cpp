@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -176,6 +177,7 @@ private:
                     if (counts_as_key_down) key_went_down_ = true;
                     break;
                 case DecodedInput::Kind::modifier_down:
+                case DecodedInput::Kind::silent_key:
                     if (counts_as_key_down) key_went_down_ = true;
                     break;
                 case DecodedInput::Kind::kitty_flags:
@@ -285,9 +287,25 @@ private:
     console::CursorMark last_mark_;
 };
 
+// A standard descriptor closed at start would be handed out again by the
+// next open() or pipe(): the self-pipe would then be read as the keys (and
+// wait for ever), or frames written into it. /dev/null takes the place
+// instead: a closed input is an input that has ended.
+void keep_standard_descriptors_open() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 }  // namespace
 
 int run_in_terminal(int (*program)(console::ConsoleBackend&)) {
+    keep_standard_descriptors_open();
     signals::install();
     const bool utf8 = set_up_locale();
     const bool input_is_tty = isatty(STDIN_FILENO) == 1;

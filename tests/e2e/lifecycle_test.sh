@@ -113,6 +113,13 @@ e2e_check "the 1 typed before the blanking did not end it" blank_shown
 e2e_tmux send-keys -t t z
 e2e_check "the next key ends it; the queued 1 opens panel 1" e2e_wait_text '^    -------------------'
 e2e_check "no keyboard flags pushed where the protocol is absent" not_in_log $'\e[>' "$LOG"
+# Keys that go down without giving a key press end the blanking all the same.
+for KEY in C-Space 'M-,'; do
+    e2e_tmux send-keys -t t C-u
+    e2e_check "Ctrl+U: blank again" blank_shown
+    e2e_tmux send-keys -t t "$KEY"
+    e2e_check "$KEY ends it: the main screen is back" e2e_wait_text 'NF measurement'
+done
 e2e_tmux send-keys -t t A
 e2e_check "after the blanking: A ends with status 0" exit_shown 0
 e2e_check "no answer to the start-up queries reached the shell" e2e_wait_no_text '\[\?|62c|1;2c'
@@ -143,5 +150,14 @@ start_without_locale() {
 e2e_check "no locale named: the light shade is drawn" start_without_locale
 e2e_tmux send-keys -t t A
 e2e_check "no locale named: A ends with status 0" exit_shown 0
+
+# A closed standard input is an input that has ended, not one that never
+# comes: the run ends at once with status 0 and saves nothing.
+closed_input_ends() {
+    local dir
+    dir="$(e2e_tmpdir)"
+    (cd "$dir" && timeout 5 "$NOIMD" <&- >/dev/null 2>&1) && no_file "$dir/noimd.dat"
+}
+e2e_check "closed standard input: ends with status 0, nothing saved" closed_input_ends
 
 e2e_finish
