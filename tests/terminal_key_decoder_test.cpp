@@ -23,6 +23,7 @@ void PrintTo(const DecodedInput& input, std::ostream* out) {
         *out << "key{" << int(input.key.character) << "," << int(input.key.scan) << "}";
         return;
     case DecodedInput::Kind::modifier_down: *out << "modifier_down"; return;
+    case DecodedInput::Kind::silent_key: *out << "silent_key"; return;
     case DecodedInput::Kind::kitty_flags: *out << "kitty_flags"; return;
     case DecodedInput::Kind::device_attributes: *out << "device_attributes"; return;
     }
@@ -36,6 +37,9 @@ using Inputs = std::vector<DecodedInput>;
 DecodedInput ch(int code) { return {Kind::key, {static_cast<std::uint8_t>(code), 0}}; }
 DecodedInput pc(int scan) { return {Kind::key, {0, static_cast<std::uint8_t>(scan)}}; }
 DecodedInput only(Kind kind) { return {kind, {}}; }
+// A key that went down without giving a key press: it must still end the
+// any-key wait.
+const DecodedInput silent = only(Kind::silent_key);
 
 std::string shown(const std::string& bytes) {
     std::string text;
@@ -184,7 +188,7 @@ TEST(KeyDecoder, ControlBytesArePlainCodes) {
         {"\x1d", {ch(29)}},  {"\x1f", {ch(31)}},  {" ", {ch(32)}},
         {"A", {ch(65)}},     // the character, not F7
         {"~", {ch(126)}},
-        {std::string(1, '\0'), {}},  // Ctrl+Space has no code
+        {std::string(1, '\0'), {silent}},  // Ctrl+Space has no code
     };
     for (const auto& [bytes, expected] : cases) expect_decodes(bytes, expected);
 }
@@ -246,9 +250,9 @@ TEST(KeyDecoder, EscWithAKeyIsAlt) {
         {ESC "1", {pc(120)}}, {ESC "9", {pc(128)}}, {ESC "0", {pc(129)}},
         {ESC "\x7f", {pc(14)}},  // Alt+Backspace
         {ESC "\r", {pc(28)}},    // Alt+Enter
-        // Alt chords without a PC code give nothing rather than Esc and a
-        // key, which would erase a typed line.
-        {ESC ";", {}},  {ESC " ", {}},  {ESC "\xc3\xa9", {}},  {ESC "\x01", {}},
+        // Alt chords without a PC code give no key press rather than Esc
+        // and a key, which would erase a typed line.
+        {ESC ";", {silent}},  {ESC " ", {silent}},  {ESC "\xc3\xa9", {silent}},  {ESC "\x01", {silent}},
     };
     for (const auto& [bytes, expected] : cases) expect_decodes(bytes, expected);
     SCOPED_TRACE("ESC O on its own is Alt+Shift+O");
@@ -303,8 +307,8 @@ TEST(KeyDecoder, TypedUtf8BecomesCodePage437) {
         {"\xe2\x98\xba", {ch(1)}},    // the smiling face is code 1, like Ctrl+A
         {"\xc3\xa9", {ch(130)}},
         {"\xc2\xa0", {ch(255)}},
-        {"\xe2\x82\xac", {}},         // euro sign: no code
-        {"\xf0\x9f\x98\x80", {}},     // emoji: no code
+        {"\xe2\x82\xac", {silent}},   // euro sign: no code
+        {"\xf0\x9f\x98\x80", {silent}},  // emoji: no code
         {"\xff", {}},  {"\x80", {}},  // never valid, lone continuation
         {"\xc3(", {ch('(')}},         // the byte that broke the character counts
         {"\xc0\xaf", {}},  {"\xe0\x80\xaf", {}},  // overlong
@@ -323,10 +327,10 @@ TEST(KeyDecoder, Latin1BytesBecomeCodePage437) {
         {"\xb5", {ch(230)}},  {"\xa7", {ch(21)}},  {"\xe9", {ch(130)}},
         {"\xa0", {ch(255)}},  {"\xff", {ch(152)}},
         {"\x85", {}},         // a C1 control types nothing
-        {"\xbe", {}},         // three quarters: not in code page 437
+        {"\xbe", {silent}},   // three quarters: not in code page 437
         {"a\x7f", {ch('a'), ch(8)}},
         {ESC "y", {pc(21)}},
-        {ESC "\xe9", {}},
+        {ESC "\xe9", {silent}},
     };
     for (const auto& [bytes, expected] : cases) {
         SCOPED_TRACE(shown(bytes));
@@ -359,7 +363,7 @@ TEST(KeyDecoder, KittyKeyboardProtocol) {
         {CSI "57399u", {ch('0')}},        // keypad 0
         {CSI "57414u", {ch(13)}},         // keypad Enter
         {CSI "57419u", {pc(72)}},         // keypad Up
-        {CSI "57376u", {}},               // F13: no PC code
+        {CSI "57376u", {silent}},         // F13: no PC code
         {CSI "P", {pc(59)}},  {CSI "1;5D", {pc(115)}},  {CSI "3~", {pc(83)}},
     };
     for (const auto& [bytes, expected] : cases) expect_decodes(bytes, expected);

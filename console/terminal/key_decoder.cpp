@@ -21,7 +21,11 @@ KeyPress character(std::uint8_t code) { return {code, 0}; }
 KeyPress no_character(std::uint8_t scan) { return {0, scan}; }
 
 Inputs key(KeyPress press) { return {DecodedInput{DecodedInput::Kind::key, press}}; }
-Inputs key(std::optional<KeyPress> press) { return press ? key(*press) : Inputs{}; }
+// A key that went down but has no PC code still went down: it ends the
+// any-key wait, and adds nothing to the queue.
+Inputs key(std::optional<KeyPress> press) {
+    return press ? key(*press) : Inputs{DecodedInput{DecodedInput::Kind::silent_key, {}}};
+}
 Inputs only(DecodedInput::Kind kind) { return {DecodedInput{kind, {}}}; }
 
 // ---------------------------------------------------------------------------
@@ -486,11 +490,12 @@ struct KeyDecoder::Impl {
         default: break;
         }
         if (next < 0x80) return take(2, key(alt_key(next)));
-        if (!decoder.utf8_) return take(2);
+        if (!decoder.utf8_) return take(2, key(std::optional<KeyPress>{}));
         // Alt with a non-ASCII character has no PC code: drop the character.
         const Utf8 utf8 = read_utf8(bytes.substr(1));
         if (utf8.state == Utf8::State::incomplete) return unfinished(bytes, at_end);
-        return take(1 + utf8.length);
+        if (utf8.state == Utf8::State::invalid) return take(1 + utf8.length);
+        return take(1 + utf8.length, key(std::optional<KeyPress>{}));
     }
 
     static Step generic(const KeyDecoder& decoder, std::string_view bytes, bool at_end) {

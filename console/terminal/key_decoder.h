@@ -17,6 +17,7 @@ struct DecodedInput {
     enum class Kind {
         key,             // a key press: `key` holds it
         modifier_down,   // a modifier or lock key alone went down (kitty protocol)
+        silent_key,      // a key went down that gives no key press (no PC code)
         kitty_flags,     // answer to the kitty keyboard query (CSI ? flags u)
         device_attributes,  // primary device attributes answer (CSI ? ... c)
     };
