@@ -448,6 +448,8 @@ TEST(BlankWait, KeysThatEndTheBlankingOnAKittyTerminal) {
     const Row rows[] = {
         {"Shift alone", std::string(shift_press), "menu"},
         {"Ctrl alone, Num Lock on", "\x1b[57442;133u", "menu"},
+        {"F13, a key without a PC code", "\x1b[57376u", "menu"},
+        {"Alt+comma, no key press either", "\x1b[44;3u", "menu"},
         {"1 with its text", "\x1b[49;;49u", "panel1"},
         {"keypad 3 with its text", "\x1b[57402;;51u", "panel3"},
         {"Ctrl+U blanks again", "\x1b[117;5u", "blank"},
