@@ -274,6 +274,25 @@ Inputs numbered_key(long number, int mods) {
     }
 }
 
+// The final letters CSI and SS3 forms share: the arrows, Home, End and F1 to
+// F4. A cursor position report (CSI r;c R) looks like Shift+F3; none is ever
+// asked for.
+std::optional<Named> shared_final_letter(char final_byte) {
+    switch (final_byte) {
+    case 'A': return Named::up;
+    case 'B': return Named::down;
+    case 'C': return Named::right;
+    case 'D': return Named::left;
+    case 'H': return Named::home;
+    case 'F': return Named::end;
+    case 'P': return Named::f1;
+    case 'Q': return Named::f2;
+    case 'R': return Named::f3;
+    case 'S': return Named::f4;
+    default: return std::nullopt;
+    }
+}
+
 Inputs csi_sequence(const Parameters& p, std::string_view intermediates, char final_byte, int alt) {
     if (p.marker == '?') {
         if (final_byte == 'u') return only(DecodedInput::Kind::kitty_flags);
@@ -285,18 +304,8 @@ Inputs csi_sequence(const Parameters& p, std::string_view intermediates, char fi
     // Kitty reports releases of the legacy-encoded keys too.
     if (p.at(1, 1) == kitty_release) return {};
     const int mods = modifier_bits(p.at(1)) | alt;
+    if (const auto name = shared_final_letter(final_byte)) return key(named_key(*name, mods));
     switch (final_byte) {
-    case 'A': return key(named_key(Named::up, mods));
-    case 'B': return key(named_key(Named::down, mods));
-    case 'C': return key(named_key(Named::right, mods));
-    case 'D': return key(named_key(Named::left, mods));
-    case 'H': return key(named_key(Named::home, mods));
-    case 'F': return key(named_key(Named::end, mods));
-    case 'P': return key(named_key(Named::f1, mods));
-    case 'Q': return key(named_key(Named::f2, mods));
-    // A cursor position report looks like Shift+F3; none is ever asked for.
-    case 'R': return key(named_key(Named::f3, mods));
-    case 'S': return key(named_key(Named::f4, mods));
     case 'Z': return key(no_character(console::scan::shift_tab));
     // rxvt's Shift+arrows.
     case 'a': return key(named_key(Named::up, mods | shift_bit));
@@ -324,17 +333,8 @@ Inputs ss3_sequence(const Parameters& p, char final_byte, int alt) {
     // Old xterms put the modifier right after the O: ESC O 5 D.
     const long modifier = p.at(p.fields.size() - 1);
     const int mods = modifier_bits(modifier) | alt;
+    if (const auto name = shared_final_letter(final_byte)) return key(named_key(*name, mods));
     switch (final_byte) {
-    case 'A': return key(named_key(Named::up, mods));
-    case 'B': return key(named_key(Named::down, mods));
-    case 'C': return key(named_key(Named::right, mods));
-    case 'D': return key(named_key(Named::left, mods));
-    case 'H': return key(named_key(Named::home, mods));
-    case 'F': return key(named_key(Named::end, mods));
-    case 'P': return key(named_key(Named::f1, mods));
-    case 'Q': return key(named_key(Named::f2, mods));
-    case 'R': return key(named_key(Named::f3, mods));
-    case 'S': return key(named_key(Named::f4, mods));
     // rxvt's Ctrl+arrows.
     case 'a': return key(named_key(Named::up, mods | ctrl_bit));
     case 'b': return key(named_key(Named::down, mods | ctrl_bit));
