@@ -25,7 +25,6 @@ ScriptedBackend& ScriptedBackend::modifier() {
 void ScriptedBackend::present(const TextScreen& screen, const CursorMark& mark) {
     shown_ = screen;
     shown_mark_ = mark;
-    ++presents_;
 }
 
 bool ScriptedBackend::await_keys(KeyQueue& queue) {

@@ -39,7 +39,6 @@ public:
     void bell() override { ++bells_; }
 
     int bells() const { return bells_; }
-    int presents() const { return presents_; }
     bool events_left() const { return !events_.empty(); }
     // The screen and cursor mark as last presented.
     const TextScreen& shown() const { return shown_; }
@@ -50,7 +49,6 @@ private:
     TextScreen shown_;
     CursorMark shown_mark_;
     int bells_ = 0;
-    int presents_ = 0;
 };
 
 }  // namespace noimd::console

@@ -38,7 +38,6 @@ public:
     // First call: blank cells, default palette, viewport 1..29, cursor 1,1,
     // attribute 15. Later calls change nothing.
     void open_screen();
-    bool is_open() const { return open_; }
 
     // mode 0: all 30 rows blank; mode 1: only row 30 blank. Either way the
     // cursor goes to column 1 of the viewport's top row. Other modes raise
