@@ -15,22 +15,18 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Rel
     cat "$build/configure.log"
     exit 1
 }
-grep 'not built' "$build/configure.log"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 for target in "${targets[@]}"; do
     fuzzer=$build/fuzz/fuzz_$target
-    if ! grep -q "fuzz_$target: not built" "$build/configure.log"; then
-        cmake --build "$build" --target "fuzz_$target" -j "$(nproc)" >"$work/build.log" 2>&1 || {
-            cat "$work/build.log"
-            echo "fuzz_$target: build failed"
-            status=1
-            continue
-        }
-    fi
-    [ -x "$fuzzer" ] || continue
+    cmake --build "$build" --target "fuzz_$target" -j "$(nproc)" >"$work/build.log" 2>&1 || {
+        cat "$work/build.log"
+        echo "fuzz_$target: build failed"
+        status=1
+        continue
+    }
     mkdir -p "$work/$target"
     cp "$root/fuzz/corpus/$target/"* "$work/$target/" 2>/dev/null
     "$fuzzer" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$build/crash-$target-" \
