@@ -283,6 +283,24 @@ public:
 
     void signal(int number) { kill(pid_, number); }
 
+    // Waits until the program has stopped itself (true), reading its output
+    // meanwhile. A SIGCONT sent before the stop has taken effect would be
+    // lost, as a shell's "fg" never is.
+    bool stopped() {
+        const auto deadline = Clock::now() + 5000ms;
+        while (Clock::now() < deadline) {
+            int status = 0;
+            const pid_t changed = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+            if (changed == pid_ && WIFSTOPPED(status)) return true;
+            if (changed == pid_) {
+                exited_ = true;
+                return false;
+            }
+            read_for(10ms);
+        }
+        return false;
+    }
+
     // Reads the program's output until `done` holds (true) or `limit` has
     // passed or the output has ended (then whether `done` holds).
     bool read_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
@@ -519,6 +537,7 @@ TEST(BlankWait, StopAndContinueWhileBlanked) {
     ASSERT_TRUE(program.sees(leave_alternate_screen));
     expect_flags_popped_before_leaving(program.output());
     const std::size_t left_at = program.output().find(leave_alternate_screen);
+    ASSERT_TRUE(program.stopped());
     program.signal(SIGCONT);
     ASSERT_TRUE(program.sees(push, left_at));
     program.read_for(100ms);
