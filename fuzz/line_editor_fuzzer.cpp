@@ -4,7 +4,9 @@
 // byte as the scan code of a key without a character.
 // Checked: the line never passes 255 characters, only exhausted input ends
 // it with RunFailure, Ctrl+C empties the queue, and when nothing scrolled the
-// screen shows exactly the returned line with blank cells after it.
+// screen shows exactly the returned line with blank cells after it. The
+// viewport's top row is marked in an attribute the line is never drawn in,
+// so that a line of the marker's own character cannot pass for it.
 #include <cstdint>
 #include <string>
 
@@ -44,7 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.open_screen();
     screen.set_view_rows(view.top, view.bottom);
     const bool marked = row != view.top && row != screen_rows;
-    if (marked) screen.put_text(std::string(screen_columns, '#'));  // scrolls away if anything scrolls
+    const int line_attribute = screen.color();
+    const int marker_attribute = (line_attribute + 1) % 16;
+    if (marked) {  // scrolls away if anything scrolls
+        screen.set_color(marker_attribute);
+        screen.put_text(std::string(screen_columns, '#'));
+        screen.set_color(line_attribute);
+    }
     screen.locate(row, column);
 
     std::string line;
@@ -59,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (line.size() > line_limit) __builtin_trap();
 
-    if (!marked || screen.row_text(view.top) != std::string(screen_columns, '#')) return 0;
+    if (!marked) return 0;
+    for (int c = 1; c <= screen_columns; ++c) {
+        const Cell& cell = screen.cell(view.top, c);
+        if (cell.code != '#' || cell.attribute != marker_attribute) return 0;
+    }
     int r = row, c = column;
     for (std::size_t k = 0;; ++k) {
         const std::uint8_t expected = k < line.size() ? static_cast<std::uint8_t>(line[k]) : ' ';
