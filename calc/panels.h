@@ -3,7 +3,7 @@
 // action draws what it changes and returns to the panel's key loop; a
 // failed store raises RunFailure.
 #include "console/console.h"
-#include "lifetime/saved_values.h"
+#include "calc/saved_values.h"
 
 namespace noimd::calc {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace noimd::console {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace noimd::console {
 

@@ -12,7 +12,7 @@
 
 #include "console/line_editor.h"
 #include "console/scripted_backend.h"
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 
 using namespace noimd::console;
 

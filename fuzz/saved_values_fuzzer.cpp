@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 #include "lifetime/saved_values_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

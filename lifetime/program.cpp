@@ -1,7 +1,7 @@
 #include "lifetime/program.h"
 
 #include "calc/panels.h"
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 #include "lifetime/saved_values_file.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/navigation.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <system_error>
 
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace noimd {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "lifetime/saved_values.h"
+#include "calc/saved_values.h"
 
 namespace noimd {
 

@@ -2,7 +2,7 @@
 // The fixed calculator screen: shaded title row, the three panels with their
 // input values, the dynamic-range label, the underline and the key bar.
 #include "console/text_screen.h"
-#include "lifetime/saved_values.h"
+#include "calc/saved_values.h"
 
 namespace noimd::mainscreen {
 

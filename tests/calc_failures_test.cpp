@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calc_panel_fixture.h"
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 
 using namespace calc_test;
 using noimd::RunFailure;

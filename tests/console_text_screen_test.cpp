@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/text_screen.h"
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 
 using noimd::RunFailure;
 using noimd::console::CursorPosition;

@@ -14,7 +14,7 @@
 #include "calc/formulas/noise_temperature.h"
 #include "calc/formulas/two_tone.h"
 #include "calc/formulas/y_factor.h"
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 
 using namespace noimd::calc;
 using noimd::RunFailure;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 #include "lifetime/saved_values_file.h"
 
 namespace noimd {

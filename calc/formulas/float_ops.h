@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "lifetime/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace noimd::calc {
 

@@ -7,6 +7,10 @@
 #   e2e_finish                    prints the summary, exits 1 on any failure
 # Waits poll every 30 ms with a time limit and never sleep for a fixed time.
 
+# shellcheck source=tests/e2e/require.sh
+. "$(dirname "${BASH_SOURCE[0]}")/require.sh"
+e2e_require tmux
+
 E2E_SOCKET=""
 E2E_SOCKETS=""
 E2E_TIMEOUT_S="${E2E_TIMEOUT_S:-10}"

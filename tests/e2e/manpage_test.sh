@@ -53,7 +53,7 @@ fi
 
 # The table of noimd.dat in FILES (".It <n> Ta <name> Ta ...") against the
 # members of SavedValues, which are the file's fields in file order.
-kept=$(sed -n 's/^ *float \([A-Za-z0-9]*\) = 0\.0f;.*/\1/p' "$repo/lifetime/saved_values.h" | paste -sd' ')
+kept=$(sed -n 's/^ *float \([A-Za-z0-9]*\) = 0\.0f;.*/\1/p' "$repo/calc/saved_values.h" | paste -sd' ')
 documented=$(sed -n '/^\.Sh FILES/,/^\.Sh /s/^\.It \([0-9][0-9]*\) Ta \([A-Za-z0-9]*\) Ta .*/\1 \2/p' "$page")
 numbers=$(cut -d' ' -f1 <<<"$documented" | paste -sd' ')
 names=$(cut -d' ' -f2 <<<"$documented" | paste -sd' ')

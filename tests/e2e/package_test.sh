@@ -17,9 +17,10 @@ finish() {
   exit
 }
 
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps make gzip; do
-  command -v $tool >/dev/null || { echo "FAIL: $tool is needed (dpkg-shlibdeps comes with dpkg-dev)"; exit 1; }
-done
+# shellcheck source=tests/e2e/require.sh
+. "$repo/tests/e2e/require.sh"
+# dpkg-shlibdeps comes with dpkg-dev.
+e2e_require cmake cpack dpkg-deb dpkg-shlibdeps make gzip
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
