@@ -251,5 +251,27 @@ int main(int argc, char** argv) {
         session.wait_exit();
         fs::remove_all(idir);
     }
+
+    // A window of 65535 x 65535 on a terminal without background-colour
+    // erase ("screen"): the fill beyond 80 x 30 goes out in pieces, up to
+    // 4096 x 4096, so memory stays what it is in a small window.
+    {
+        std::string hdir = fresh_directory(true);
+        std::vector<std::string> env = environment();
+        env[0] = "TERM=screen";
+        bench::PtySession session({binary_path}, env, hdir);
+        session.read_until_quiet(150'000);
+        const long small = session.peak_resident_kib();
+        session.resize(65535, 65535);
+        const std::string repaint = session.read_until_quiet(300'000, 120'000'000);
+        const long huge = session.peak_resident_kib();
+        row("65535 x 65535 window, no bce: repaint (bytes)", std::to_string(repaint.size()),
+            "4096 x 4096 = " + std::to_string(4096 * 4096));
+        row("peak resident memory, 80 x 30 / 65535^2 (KiB)", std::to_string(small) + " / " + std::to_string(huge),
+            huge - small <= 1024 ? "bounded" : "GREW");
+        session.write_bytes("A");
+        session.wait_exit();
+        fs::remove_all(hdir);
+    }
     return 0;
 }

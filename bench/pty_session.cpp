@@ -89,6 +89,13 @@ void PtySession::write_bytes(const std::string& bytes) {
     }
 }
 
+void PtySession::resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
 void PtySession::write_all_draining(const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -24,6 +24,8 @@ public:
     pid_t pid() const { return pid_; }
 
     void write_bytes(const std::string& bytes);
+    // Sets the terminal's size, as a window being resized does (SIGWINCH).
+    void resize(int rows, int columns);
     // Reads until nothing has arrived for `quiet_us`, or until `limit_us`
     // passed. Returns the bytes; last_byte_us is when the last one came.
     std::string read_until_quiet(std::int64_t quiet_us, std::int64_t limit_us = 10'000'000);

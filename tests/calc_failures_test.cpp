@@ -105,6 +105,12 @@ TEST(YRatioFailures, EachStoreOfTheRecomputation) {
         {"Poff zero", {{"Poff", 0.0f}, {"Pon", 1.0f}}, {}},
         {"Poff and Pon zero, as after a start without a file", {{"Poff", 0.0f}, {"Pon", 0.0f}}, {}},
         {"Y beyond the single range", {{"Poff", 0.5f}, {"Pon", max}}, {}},
+        // No measurement: Y is stored, and no noise figure is made from it.
+        {"Pon equal to Poff (loaded so)", {{"Poff", 1.0f}, {"Pon", 1.0f}, {"ENR", 15.0f}}, {"Y"}},
+        {"Pon below Poff (loaded so)", {{"Poff", 2.0f}, {"Pon", 1.0f}, {"ENR", 15.0f}}, {"Y"}},
+        {"Poff -1 and Pon 1", {{"Poff", -1.0f}, {"Pon", 1.0f}, {"ENR", 15.0f}}, {"Y"}},
+        {"readings in dBm: Poff -90, Pon -80", {{"Poff", -90.0f}, {"Pon", -80.0f}, {"ENR", 15.0f}}, {"Y"}},
+        {"Poff -1 and Pon -3 (loaded so): Y 3", {{"Poff", -1.0f}, {"Pon", -3.0f}, {"ENR", 15.0f}}, {"Y"}},
         {"Ttot: NFtot 400 dB",
          {{"Poff", 1.0f}, {"Pon", 2.0f}, {"ENR", 400.0f}, {"NF2", 0.0f}, {"G1", 0.0f}},
          {"Y", "NFtot"}},
@@ -172,6 +178,9 @@ TEST(EntryFailures, TheTypedValueIsKeptAndShown) {
          {{"B", 1.0f}, {"NF", 3.0f}}, {"B"}, 6, 31, "1. B   =   0.000 kHz"},
         {"Poff 0 under Pon 1: division by zero", noimd::calc::yratio_enter_poff, "0",
          {{"Poff", 1.0f}, {"Pon", 1.0f}}, {"Poff"}, 6, 56, "1. Poff=   0.00   "},
+        // -1 is below Pon, so no second prompt; Y -1 is no measurement.
+        {"Poff -1 under Pon 1: Y not above 1", noimd::calc::yratio_enter_poff, "-1",
+         {{"Poff", 3.0f}, {"Pon", 1.0f}}, {"Poff", "Y"}, 6, 56, "1. Poff=  -1.00   "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

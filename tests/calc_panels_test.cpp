@@ -267,7 +267,6 @@ TEST(YRatioPanel, ReadingsAlternateUntilPonIsAbovePoff) {
         {"Poff 2 over Pon 1, Pon 2 equal, then Poff 1", yratio_enter_poff, 0.0f, 1.0f, "2\r2\r1",
          1.0f, 2.0f},
         {"Pon equal to Poff, then Poff below", yratio_enter_pon, 1.0f, 0.0f, "1\r0.5", 0.5f, 1.0f},
-        {"negative Poff counts as below", yratio_enter_poff, 3.0f, 1.0f, "-1", -1.0f, 1.0f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -296,10 +295,9 @@ TEST(YRatioPanel, ResultBlock) {
     } rows[] = {
         {"Y 2", 1.0f, 2.0f, 15.0f, 10.0f, 20.0f, "-> NF  =  15.00 dB", "-> T   = 8880.6 K ",
          "-> NF1 =  14.99 dB", "-> T1  = 8854.9 K "},
-        // Pon equal to Poff (loaded so): the guard gives ENR + 39.9998. The
-        // temperatures, 9.17e7 K, overflow their template; that form is the
-        // template's business.
-        {"guard", 1.0f, 1.0f, 15.0f, 10.0f, 20.0f, "-> NF  =  55.00 dB", nullptr,
+        // An NFtot near 55 dB: temperatures of 9.17e7 K overflow their
+        // template; that form is the template's business.
+        {"Y 1.0001", 1.0f, 1.0001f, 15.0f, 10.0f, 20.0f, "-> NF  =  55.00 dB", nullptr,
          "-> NF1 =  55.00 dB", nullptr},
     };
     for (const auto& row : rows) {

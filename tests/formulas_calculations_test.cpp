@@ -257,15 +257,6 @@ const YFactorRow y_factor_rows[] = {
     // Y 2: ln 1 is 0, NFtot exactly 15; Ttot 8880.6, F1 31.5328, NF1 14.9878, T1 8854.9.
     {{1.0f, 2.0f, 15.0f, 10.0f, 20.0f},
      0x40000000u, 0x41700000u, 0x460AC26Cu, 0x41FC4320u, 0x416FCE14u, 0x460A5B9Fu},
-    // Pon equal to Poff: Y takes the guard 1.0001, NFtot = ENR + 39.9998.
-    {{1.0f, 1.0f, 15.0f, 10.0f, 20.0f},
-     0x3F800347u, 0x425BFFC8u, 0x4CAEE800u, 0x489A6684u, 0x425C007Fu, 0x4CAEEF33u},
-    // Y -1 is raised to the guard as well.
-    {{-1.0f, 1.0f, 15.0f, 10.0f, 20.0f},
-     0x3F800347u, 0x425BFFC8u, 0x4CAEE800u, 0x489A6684u, 0x425C007Fu, 0x4CAEEF33u},
-    // Pon below Poff, and no rest of the chain to take off: F1 = 10^(NFtot/10).
-    {{2.0f, 1.0f, 15.0f, 0.0f, 0.0f},
-     0x3F800347u, 0x425BFFC8u, 0x4CAEE800u, 0x489A6687u, 0x425C007Fu, 0x4CAEEF33u},
     // NFtot 5 comes back as NF1 5.00006 through the decibel factor.
     {{1.0f, 2.0f, 5.0f, 0.0f, 0.0f},
      0x40000000u, 0x40A00000u, 0x441CC3E0u, 0x404A62C2u, 0x40A00085u, 0x441CC4BBu},
@@ -300,6 +291,37 @@ TEST(YFactor, StoredResultsToTheBit) {
     }
 }
 
+// Readings at or below zero, or a Y not above 1, are no measurement: the
+// computation fails right after storing Y, and nothing after it changes.
+TEST(YFactor, NoMeasurementStoresYAndFails) {
+    const struct {
+        const char* label;
+        float Poff, Pon;
+        std::uint32_t Y;
+        const char* reason;
+    } rows[] = {
+        {"equal readings", 1.0f, 1.0f, 0x3F800000u, "Y = Pon / Poff must be above 1"},
+        {"Pon below Poff", 2.0f, 1.0f, 0x3F000000u, "Y = Pon / Poff must be above 1"},
+        {"Y too small for a single: 0", 1e30f, 1e-30f, 0x00000000u, "Y = Pon / Poff must be above 1"},
+        {"Poff -1, Pon 1 (Y -1)", -1.0f, 1.0f, 0xBF800000u, "Poff and Pon must be above 0"},
+        {"dBm readings -90 and -80 (Y 0.889)", -90.0f, -80.0f, 0x3F638E39u, "Poff and Pon must be above 0"},
+        {"Poff -1, Pon -3 (Y 3)", -1.0f, -3.0f, 0x40400000u, "Poff and Pon must be above 0"},
+        {"Pon 0", 1.0f, 0.0f, 0x00000000u, "Poff and Pon must be above 0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        YFactorValues v;
+        try {
+            y_factor_compute({row.Poff, row.Pon, 15.0f, 10.0f, 20.0f}, v.results());
+            ADD_FAILURE() << "no failure";
+        } catch (const RunFailure& failure) {
+            EXPECT_STREQ(failure.what(), row.reason);
+        }
+        EXPECT_EQ(bits(v.Y), row.Y);
+        for (const float unreached : {v.NFtot, v.Ttot, v.F1, v.NF1, v.T1}) EXPECT_EQ(unreached, 0.5f);
+    }
+}
+
 // NF = ENR - 10 lg(Y - 1); Friis: F1 = F - (F2 - 1) / G1; T = 290 (F - 1).
 // Each stored step is checked from the stored values before it, so the
 // decibel offset does not pile up along the chain.
@@ -309,7 +331,7 @@ TEST(YFactor, AgreesWithTheTextbookForms) {
         SCOPED_TRACE(describe(in));
         YFactorValues v;
         y_factor_compute(in, v.results());
-        const double y = in.Pon / in.Poff > 1.0f ? double{in.Pon} / in.Poff : 1.0001;
+        const double y = double{in.Pon} / in.Poff;
         EXPECT_NEAR(v.Y, y, single_rounding(y) * 2);
 
         const double y_term = 10.0 * lg(double{v.Y} - 1.0);

@@ -99,6 +99,22 @@ TEST(Program, AFileWithFiveNumbersLoadsFive) {
     EXPECT_EQ(read_file(dir.file("noimd.dat")), "20,-30,-60,-40,1.5,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
 }
 
+// Readings typed in dBm pass the Pon > Poff rule but are no measurement: the
+// recovery runs (menu level, no results) and the typed Poff is kept.
+TEST(Program, NoMeasurementEndsAtTheMenuWithTheReadingKept) {
+    TempDir dir;
+    write_file(dir.file("noimd.dat"), "0,0,0,0,0,0,0,0,0,0,0,0,15,-80,5,10,20\r\n");
+    console::ScriptedBackend backend;
+    backend.key(keys::ch('3')).key(keys::ch('1')).text("-90").key(keys::Enter).key(keys::F7);
+    EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+
+    const TextScreen& screen = backend.shown();
+    EXPECT_EQ(shown_state(screen), "Menu");
+    EXPECT_EQ(text_at(screen, 6, 56, 18), "1. Poff= -90.00   ");
+    for (int row = 13; row <= 21; ++row) EXPECT_EQ(text_at(screen, row, 56, 25), std::string(25, ' ')) << row;
+    EXPECT_EQ(read_file(dir.file("noimd.dat")), "0,0,0,0,0,0,0,0,0,0,0,0,15,-80,-90,10,20\r\n");
+}
+
 TEST(Program, WaysBackToTheMenuAndOut) {
     const struct {
         const char* name;

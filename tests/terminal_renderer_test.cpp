@@ -4,6 +4,7 @@
 // and the grid must show what the cell screen holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -606,6 +607,81 @@ TEST(Renderer, SmallTerminalShowsTheNoticeAndRepaintsWhenLargeEnough) {
     renderer.set_terminal_size(30, 80);
     terminal.feed(renderer.frame(screen, CursorMark{}));
     expect_shows(terminal, screen, ColorMode::indexed256);
+}
+
+// The notice wraps at word breaks over the rows there are; the sizes stay
+// whole where that fits, and what fits nowhere is cut.
+TEST(Renderer, SizeNoticeWrapsOverTheRows) {
+    const struct {
+        int rows, columns;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {20, 60, {"noimd needs 80 x 30; this terminal is 60 x 20"}},
+        {29, 44, {"noimd needs 80 x 30; this terminal is", "44 x 29"}},
+        {29, 40, {"noimd needs 80 x 30; this terminal is", "40 x 29"}},
+        {3, 20, {"noimd needs 80 x 30;", "this terminal is", "20 x 3"}},
+        // Sizes kept whole would take six rows: plain word breaks.
+        {5, 10, {"noimd", "needs 80 x", "30; this", "terminal", "is 10 x 5"}},
+        {2, 20, {"noimd needs 80 x 30;", "this terminal is 20"}},
+        {3, 4, {"noim", "d", "need"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.columns) + " x " + std::to_string(row.rows));
+        EXPECT_EQ(Renderer::size_notice_lines(row.rows, row.columns), row.lines);
+    }
+    // Drawn one line per row from the top left, nothing beyond the width.
+    Renderer renderer(profile_of(ColorMode::indexed256), GlyphTable::utf8());
+    renderer.terminal_entered();
+    renderer.set_terminal_size(3, 20);
+    ReplayTerminal terminal(3, 20, true);
+    terminal.feed(renderer.frame(typical_screen(), CursorMark{}));
+    const char* expected[] = {"noimd needs 80 x 30;", "this terminal is    ", "20 x 3              "};
+    for (int r = 1; r <= 3; ++r) {
+        std::string shown;
+        for (int c = 1; c <= 20; ++c) shown += terminal.cell(r, c).glyph;
+        EXPECT_EQ(shown, expected[r - 1]) << "row " << r;
+    }
+}
+
+// Without background-colour erase the area beyond 80 x 30 is written as
+// blanks. With a sink the frame comes in pieces of bounded size (the last
+// one holds the 80 x 30 screen as well) that add up to the same bytes, and a
+// window beyond 4096 x 4096 is filled as that size.
+TEST(Renderer, FillBeyondTheScreenComesInBoundedPieces) {
+    const TextScreen screen = typical_screen();
+    auto frame_in_pieces = [&](int rows, int columns, std::size_t& largest, std::size_t& pieces) {
+        Renderer renderer(profile_of(ColorMode::indexed256, false), GlyphTable::utf8());
+        renderer.terminal_entered();
+        renderer.set_terminal_size(rows, columns);
+        std::string all;
+        largest = 0;
+        pieces = 0;
+        renderer.set_sink([&](const std::string& piece) {
+            all += piece;
+            largest = std::max(largest, piece.size());
+            ++pieces;
+        });
+        const std::string rest = renderer.frame(screen, CursorMark{});
+        largest = std::max(largest, rest.size());
+        return all + rest;
+    };
+    std::size_t largest = 0, pieces = 0;
+    Renderer whole(profile_of(ColorMode::indexed256, false), GlyphTable::utf8());
+    whole.terminal_entered();
+    whole.set_terminal_size(400, 300);
+    EXPECT_EQ(frame_in_pieces(400, 300, largest, pieces), whole.frame(screen, CursorMark{}));
+    EXPECT_GE(pieces, 1u);
+    const std::size_t bound = Renderer::piece_size + 16 * 1024;
+    EXPECT_LE(largest, bound);
+
+    const std::string huge = frame_in_pieces(65535, 65535, largest, pieces);
+    EXPECT_LE(largest, bound);
+    const std::size_t blanks = static_cast<std::size_t>(std::count(huge.begin(), huge.end(), ' '));
+    const std::size_t outside = std::size_t{4096} * 4096 - 80 * 30;
+    EXPECT_GE(blanks, outside);
+    EXPECT_LT(blanks, outside + 80 * 30);
+    EXPECT_NE(huge.find("\x1b[4096H"), std::string::npos) << "row 4096 not filled";
+    EXPECT_EQ(huge.find("\x1b[4097"), std::string::npos) << "filled beyond row 4096";
 }
 
 }  // namespace

@@ -46,8 +46,6 @@ def f(value):
 
 DB = f("4.343")
 assert bits(DB) == 0x408AF9DB
-GUARD = f("1.0001")
-assert bits(GUARD) == 0x3F800347
 
 
 def ln(x):
@@ -102,8 +100,11 @@ def noise_floor(B, NF):
 
 def y_factor(Poff, Pon, ENR, NF2, G1):
     Y = single(divide(Pon, Poff))
-    if Y <= 1:
-        Y = GUARD
+    # Y is stored before these two checks.
+    if not (Poff > 0 and Pon > 0):
+        raise Failure(f"Poff and Pon must be above 0 (Y {mp.nstr(Y, 9)}, 0x{bits(Y):08X})")
+    if not Y > 1:
+        raise Failure(f"Y = Pon / Poff must be above 1 (Y {mp.nstr(Y, 9)}, 0x{bits(Y):08X})")
     NFtot = single(ENR - ln(Y - f(1)) * DB)
     Ttot = nf_to_t(NFtot)
     whole = power(f(10), NFtot / f(10))
@@ -136,6 +137,8 @@ CASES = {
         ("2", "1", "15", "0", "0"),
         ("1", "2", "5", "0", "0"),
         ("3.2", "17.9", "15.2", "8", "22"),
+        ("-90", "-80", "15", "10", "20"),
+        ("-1", "-3", "15", "10", "20"),
     ],
 }
 

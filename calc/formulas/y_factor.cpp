@@ -2,20 +2,21 @@
 
 #include "calc/formulas/float_ops.h"
 #include "calc/formulas/noise_temperature.h"
+#include "failure/run_failure.h"
 
 namespace noimd::calc {
 
 namespace {
-// Keeps Y - 1 above zero, so the logarithm below cannot fail.
-constexpr float y_guard = 1.0001f;
-static_assert(std::bit_cast<std::uint32_t>(y_guard) == 0x3F800347u);
-
 long double ratio_of(float decibels) { return power(10.0f, decibels / 10.0L); }
 }  // namespace
 
 void y_factor_compute(const YFactorInputs& inputs, const YFactorResults& results) {
     store(results.Y, divide(inputs.Pon, inputs.Poff));
-    if (results.Y <= 1.0f) results.Y = y_guard;
+    // Power readings in a linear unit are above zero, and a source that is
+    // on adds noise: anything else is no measurement (readings typed in dBm,
+    // say), and no noise figure is made up for it. Y stays stored.
+    if (!(inputs.Poff > 0.0f) || !(inputs.Pon > 0.0f)) throw RunFailure("Poff and Pon must be above 0");
+    if (!(results.Y > 1.0f)) throw RunFailure("Y = Pon / Poff must be above 1");
     store(results.NFtot,
           inputs.ENR - natural_log(static_cast<long double>(results.Y) - 1.0L) * decibel_factor);
     results.Ttot = nf_to_t(results.NFtot);

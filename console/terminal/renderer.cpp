@@ -1,6 +1,7 @@
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
+#include <sstream>
 #include <utility>
 
 namespace noimd::terminal {
@@ -23,6 +24,8 @@ Renderer::Renderer(const TerminalProfile& profile, GlyphTable glyphs)
     : profile_(profile), glyphs_(std::move(glyphs)) {}
 
 void Renderer::set_terminal_size(int rows, int columns) {
+    rows = std::min(rows, largest_size);
+    columns = std::min(columns, largest_size);
     if (rows == rows_ && columns == columns_) return;
     rows_ = rows;
     columns_ = columns;
@@ -43,6 +46,49 @@ void Renderer::terminal_entered() {
 std::string Renderer::size_notice(int rows, int columns) {
     return "noimd needs " + std::to_string(screen_columns) + " x " + std::to_string(screen_rows) +
            "; this terminal is " + std::to_string(columns) + " x " + std::to_string(rows);
+}
+
+namespace {
+
+// Greedy filling of lines up to `width`; a word longer than a line is cut.
+std::vector<std::string> wrap(const std::vector<std::string>& words, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::string word : words) {
+        if (!line.empty() && line.size() + 1 + word.size() <= width) {
+            line += ' ';
+            line += word;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        while (word.size() > width) {
+            lines.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        line = word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+std::vector<std::string> Renderer::size_notice_lines(int rows, int columns) {
+    const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+    const std::size_t most = static_cast<std::size_t>(std::max(rows, 1));
+    const std::string needed = std::to_string(screen_columns) + " x " + std::to_string(screen_rows) + ";";
+    const std::string actual = std::to_string(columns) + " x " + std::to_string(rows);
+    std::vector<std::string> lines = wrap({"noimd", "needs", needed, "this", "terminal", "is", actual}, width);
+    if (lines.size() > most) lines = wrap(split(size_notice(rows, columns)), width);
+    if (lines.size() > most) lines.resize(most);
+    return lines;
 }
 
 Renderer::ShownCell Renderer::wanted(const console::TextScreen& screen, int row, int column,
@@ -86,10 +132,12 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
 void Renderer::show_notice() {
     hide_cursor();
     // Plain colours for the notice: the terminal's own defaults.
-    out_ += "\x1b[0m\x1b[H\x1b[2J";
-    std::string notice = size_notice(rows_, columns_);
-    if (columns_ > 0 && static_cast<int>(notice.size()) > columns_) notice.resize(static_cast<std::size_t>(columns_));
-    out_ += notice;
+    out_ += "\x1b[0m\x1b[2J";
+    int row = 1;
+    for (const std::string& line : size_notice_lines(rows_, columns_)) {
+        out_ += cup(row++, 1);
+        out_ += line;
+    }
     notice_shown_ = true;
     screen_known_ = false;
     cursor_known_ = false;
@@ -112,9 +160,24 @@ void Renderer::repaint_background(ColorKey background) {
         const int first = row <= screen_rows ? screen_columns + 1 : 1;
         if (first > columns_) continue;
         out_ += cup(row, first);
-        out_.append(static_cast<std::size_t>(columns_ - first + 1), ' ');
+        append_blanks(static_cast<std::size_t>(columns_ - first + 1));
     }
     cursor_known_ = false;
+}
+
+// Blanks for the fill: with a sink, whatever the frame holds goes out
+// whenever a piece is full, so the fill never sits in memory whole.
+void Renderer::append_blanks(std::size_t count) {
+    while (count > 0) {
+        if (sink_ && out_.size() >= piece_size) {
+            sink_(out_);
+            out_.clear();
+        }
+        const std::size_t room = sink_ ? piece_size - std::min(out_.size(), piece_size) : count;
+        const std::size_t now = std::min(count, std::max<std::size_t>(room, 1));
+        out_.append(now, ' ');
+        count -= now;
+    }
 }
 
 bool Renderer::drawable_now(const ShownCell& cell) const {

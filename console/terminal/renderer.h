@@ -5,7 +5,9 @@
 // the cheapest cursor motions. Pure: bytes come back as a string.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/terminal/colors.h"
@@ -17,6 +19,13 @@ namespace noimd::terminal {
 class Renderer {
 public:
     Renderer(const TerminalProfile& profile, GlyphTable glyphs);
+
+    // Windows larger than this in either direction are taken as this size:
+    // what lies beyond is never drawn on.
+    static constexpr int largest_size = 4096;
+    // Output that grows past this while a frame is built goes to the sink in
+    // pieces of about this size (only the fill beyond 80 x 30 gets there).
+    static constexpr std::size_t piece_size = 64 * 1024;
 
     // The terminal's size in cells. A change repaints everything at the next
     // frame, since terminals reflow or crop their contents on a resize.
@@ -31,8 +40,17 @@ public:
     // it already does.
     std::string frame(const console::TextScreen& screen, const console::CursorMark& mark);
 
-    // The one-line notice shown while the terminal is below 80 x 30.
+    // Where a frame's leading pieces go once it outgrows `piece_size`, so
+    // that a huge window costs no more memory than a small one. Without a
+    // sink, frame() returns everything at once.
+    void set_sink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+
+    // The notice shown while the terminal is below 80 x 30, in one line.
     static std::string size_notice(int rows, int columns);
+    // The same notice wrapped into at most `rows` lines of at most `columns`
+    // characters: at word breaks, keeping "80 x 30" and the terminal's size
+    // whole where that fits.
+    static std::vector<std::string> size_notice_lines(int rows, int columns);
 
 private:
     static constexpr ColorKey any_color = 0xFFFFFFFFu;  // a blank cell's foreground
@@ -55,6 +73,7 @@ private:
     void show_cursor_mark(const console::CursorMark& mark);
     void hide_cursor();
     void show_notice();
+    void append_blanks(std::size_t count);
 
     TerminalProfile profile_;
     GlyphTable glyphs_;
@@ -78,6 +97,7 @@ private:
     enum class Shape { unknown, underline, block } shape_ = Shape::unknown;
 
     std::string out_;
+    std::function<void(const std::string&)> sink_;
 };
 
 }  // namespace noimd::terminal

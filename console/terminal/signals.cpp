@@ -70,12 +70,11 @@ void restore_at_exit() { restore_terminal(); }
 
 }  // namespace
 
-void install() {
-    if (pipe(pipe_fds) == 0) {
-        for (int fd : pipe_fds) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
+bool install() {
+    if (pipe(pipe_fds) != 0) return false;
+    for (int fd : pipe_fds) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     for (int number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) set_handler(number, on_fatal, 0);
     for (int number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) set_handler(number, on_fatal, SA_RESETHAND);
@@ -86,6 +85,7 @@ void install() {
     set_handler(SIGPIPE, SIG_IGN, 0);
     std::atexit(restore_at_exit);
     std::set_terminate(restore_on_terminate);
+    return true;
 }
 
 int wake_fd() { return pipe_fds[0]; }

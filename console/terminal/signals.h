@@ -9,9 +9,11 @@
 
 namespace noimd::terminal::signals {
 
-// Installs every handler; call before terminfo is set up, so that nothing
-// else claims the signals. Also registers the atexit and terminate back-ups.
-void install();
+// Creates the self-pipe and installs every handler; call before terminfo is
+// set up, so that nothing else claims the signals. Also registers the atexit
+// and terminate back-ups. False (errno set, nothing installed) when the pipe
+// cannot be created.
+bool install();
 
 // The read end of the self-pipe, to poll beside the input.
 int wake_fd();

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -39,8 +40,14 @@ public:
           decoder_(decoder),
           input_is_tty_(input_is_tty),
           output_is_tty_(output_is_tty) {
+        renderer_.set_sink([this](const std::string& piece) { send(piece); });
         update_size();
     }
+    ~TerminalBackend() override { renderer_.set_sink(nullptr); }
+
+    // The error of a write that failed for another reason than a hang-up
+    // (a full disk, a pipe closed early), or 0.
+    int write_error() const { return write_error_; }
 
     void present(const console::TextScreen& screen, const console::CursorMark& mark) override {
         last_screen_ = screen;
@@ -252,8 +259,9 @@ private:
             renderer_.set_terminal_size(console::screen_rows, console::screen_columns);
     }
 
-    // Everything of one update in one write(); a failed write (EIO after a
-    // hang-up, EPIPE) ends the run as the end of input does.
+    // Everything of one update in one write(); a failed write ends the run
+    // as the end of input does. EIO on a terminal is a hang-up, which ends
+    // it quietly; any other failure is kept for the message at the end.
     void send(const std::string& bytes) {
         std::size_t done = 0;
         while (!output_lost_ && done < bytes.size()) {
@@ -264,8 +272,13 @@ private:
                 poll(&fd, 1, -1);
                 continue;
             }
-            if (written <= 0) output_lost_ = input_ended_ = true;
-            else done += static_cast<std::size_t>(written);
+            if (written > 0) {
+                done += static_cast<std::size_t>(written);
+                continue;
+            }
+            const int error = written < 0 ? errno : EIO;
+            if (!(output_is_tty_ && error == EIO)) write_error_ = error;
+            output_lost_ = input_ended_ = true;
         }
     }
 
@@ -277,6 +290,7 @@ private:
     bool output_is_tty_;
     bool input_ended_ = false;
     bool output_lost_ = false;
+    int write_error_ = 0;
     bool key_went_down_ = false;
     bool held_from_before_ = false;  // the decoder's held-back bytes predate the wait
     bool flags_pushed_ = false;
@@ -306,7 +320,12 @@ void keep_standard_descriptors_open() {
 
 int run_in_terminal(int (*program)(console::ConsoleBackend&)) {
     keep_standard_descriptors_open();
-    signals::install();
+    // Without the self-pipe, resizes and job control would be lost without
+    // a word: refuse before the terminal is touched.
+    if (!signals::install()) {
+        std::fprintf(stderr, "noimd: cannot create the pipe for signals: %s\n", std::strerror(errno));
+        return 1;
+    }
     const bool utf8 = set_up_locale();
     const bool input_is_tty = isatty(STDIN_FILENO) == 1;
     const bool output_is_tty = isatty(STDOUT_FILENO) == 1;
@@ -330,6 +349,11 @@ int run_in_terminal(int (*program)(console::ConsoleBackend&)) {
     const int status = program(backend);
     backend.finish();
     session.give_back();
+    // The terminal is restored before the message, so the message is seen.
+    if (backend.write_error() != 0) {
+        std::fprintf(stderr, "noimd: cannot write to standard output: %s\n", std::strerror(backend.write_error()));
+        return 1;
+    }
     return status;
 }
 

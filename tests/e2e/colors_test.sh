@@ -6,6 +6,7 @@ set -u
 NOIMD="$(realpath "$1")"
 # shellcheck source=tests/e2e/session_lib.sh
 . "$(dirname "$0")/session_lib.sh"
+e2e_require infocmp
 
 # Worked out by hand from the 6-bit levels, 8-bit = round(L * 255 / 63):
 #   attribute  levels      8-bit          256: cube (0,95,135,175,215,255) or grey 8+10k    16: nearest PC colour

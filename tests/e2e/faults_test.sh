@@ -1,6 +1,7 @@
 # Faults from outside while the program runs: the terminal shrinks below
-# 80 x 30 in the middle of a typed number, and SIGTERM or SIGHUP arrive at
-# the menu level or during an entry. Nothing typed may be lost, the
+# 80 x 30 in the middle of a typed number (down to 20 x 3), standard output
+# cannot be written, and SIGTERM or SIGHUP arrive at the menu level or during
+# an entry. Nothing typed may be lost, the
 # terminal must be left as it was, and only F7 may write noimd.dat.
 # Usage: bash faults_test.sh /path/to/noimd
 set -u
@@ -30,6 +31,9 @@ e2e_tmux resize-window -t t -x 60 -y 20
 e2e_check "60 x 20: the notice" e2e_wait_text 'noimd needs 80 x 30; this terminal is 60 x 20'
 # Typed while the notice shows: overwrites the 3 (the cursor was moved onto it).
 session_type 4
+e2e_tmux resize-window -t t -x 20 -y 3
+notice_wrapped() { e2e_wait_text 'this terminal is' && [ "$(e2e_capture)" = $'noimd needs 80 x 30;\nthis terminal is\n20 x 3' ]; }
+e2e_check "20 x 3: the notice wrapped over the three rows" notice_wrapped
 e2e_tmux resize-window -t t -x 80 -y 30
 same_screen_as_before() { session_wait_row 12 "$(rtrim "$(sed -n 12p <<<"$BEFORE")" | sed 's/12\.3$/12.4/')" &&
     diff <(e2e_capture | sed 12d) <(sed 12d <<<"$BEFORE") >&2; }
@@ -47,6 +51,16 @@ e2e_check "80 x 30: the menu level with the results" session_wait_at 14 31 "-> P
 session_keys F7
 e2e_check "F7 after the resizes: status 0" [ "$(session_exit_status)" = 0 ]
 e2e_check "B 12.45 was saved" grep -q '^20,-30,-60,-40,[^,]*,[^,]*,[^,]*,12.45,' "$DIR/noimd.dat"
+
+echo "output that cannot be written"
+new_dir
+e2e_start_server tmux-256color
+# The terminal's modes as the shell finds them afterwards, then the status.
+e2e_new_session "$DIR" "$NOIMD" '>/dev/full; s=$?; echo MODES=$(stty -a | grep -Eo "(^| )-?(icanon|echo|opost)( |$)" | tr -d " " | sort | paste -sd" "); (exit $s)'
+e2e_check "standard output on /dev/full: status 1" [ "$(session_exit_status)" = 1 ]
+e2e_check "one line on standard error" e2e_wait_text '^noimd: cannot write to standard output: No space left on device$'
+e2e_check "the terminal's modes given back" e2e_wait_text '^MODES=echo icanon opost$'
+e2e_check "nothing saved" cmp -s "$DIR/noimd.dat" "$DIR/before"
 
 # The bytes written after offset $2 of the log hold the restore sequence:
 # cursor shape back to the default, attributes reset, cursor shown, the

@@ -9,7 +9,8 @@
 
 # shellcheck source=tests/e2e/require.sh
 . "$(dirname "${BASH_SOURCE[0]}")/require.sh"
-e2e_require tmux
+# pgrep finds the program inside the session (e2e_child_pid).
+e2e_require tmux pgrep
 
 E2E_SOCKET=""
 E2E_SOCKETS=""

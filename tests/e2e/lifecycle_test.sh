@@ -7,6 +7,7 @@ set -u
 NOIMD="$(realpath "$1")"
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
+e2e_require infocmp
 
 # What the start-up background (palette entry 0: blue level 40 of 63, that is
 # 0,0,162) looks like in each colour mode.

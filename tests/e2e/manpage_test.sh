@@ -13,10 +13,17 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 [ -f "$page" ] || { echo "FAIL: no manual page at $page"; exit 1; }
 
-# At least one formatter must look at the page; each one that is installed does.
-checked=0
+# shellcheck source=tests/e2e/require.sh
+. "$repo/tests/e2e/require.sh"
+# The linter is mandoc; man with groff serves as well.
+if ! command -v mandoc >/dev/null && ! { command -v man >/dev/null && command -v groff >/dev/null; }; then
+  e2e_require mandoc
+fi
+# col (bsdextrautils) flattens the rendered page for the width check.
+e2e_require col
+
+# Each formatter that is installed looks at the page (one at least, as above).
 if command -v mandoc >/dev/null; then
-  checked=1
   report=$(mandoc -T lint -W warning "$page" 2>&1)
   status=$?
   if [ $status -ne 0 ] || [ -n "$report" ]; then
@@ -25,14 +32,12 @@ if command -v mandoc >/dev/null; then
   fi
 fi
 if command -v man >/dev/null && command -v groff >/dev/null; then
-  checked=1
   report=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   if [ -n "$report" ]; then
     fail "man --warnings -l:"
     printf '%s\n' "$report"
   fi
 fi
-[ $checked -eq 1 ] || fail "neither mandoc nor man with groff is installed"
 
 # Literal blocks (formulas, the example file line) do not wrap, so a long one
 # would run past the edge of an 80-column terminal.

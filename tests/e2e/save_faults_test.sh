@@ -20,6 +20,7 @@ chmod 755 "$BIN_DIR/noimd"
 NOIMD="$BIN_DIR/noimd"
 
 if [ "$(id -u)" = 0 ]; then
+    e2e_require setpriv
     AS_USER=(setpriv --reuid="$NOBODY" --regid="$NOBODY" --clear-groups)
 else
     AS_USER=()
