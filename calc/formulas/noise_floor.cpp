@@ -13,10 +13,12 @@ constexpr float load_factor = 20.0f;
 }  // namespace
 
 void noise_floor_compute(float B, float NF, const NoiseFloorResults& results) {
-    store(results.Pn, natural_log(B) * decibel_factor + floor_at_1_kHz + NF);
+    if (!(B > 0.0f)) throw RunFailure("B must be above 0 kHz");
+    store(results.Pn, natural_log(B) * decibel_factor + floor_at_1_kHz + NF, "Pn is out of range");
     const long double microvolts_per_volt = power(10.0f, 6.0f);
     store(results.Urms,
-          std::sqrt(power(10.0f, results.Pn / 10.0L) / load_factor) * microvolts_per_volt);
+          std::sqrt(power(10.0f, results.Pn / 10.0L) / load_factor) * microvolts_per_volt,
+          "Urms is out of range");
 }
 
 }  // namespace noimd::calc
