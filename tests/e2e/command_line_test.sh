@@ -139,5 +139,19 @@ run --help
 [ "$(head -n 1 <<<"$OUT")" = "$usage" ] || fail "usage line"
 [ "$(tail -n 1 <<<"$OUT")" = "Full documentation: man noimd" ] || fail "help does not end with the manual page"
 
+echo "the bash completion offers the options, the names and files after -f"
+complete_words() {
+    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _noimd; printf "%s\n" "${COMPREPLY[@]}"' \
+        _ "$REPO/packaging/noimd.bash-completion" "$@" | LC_ALL=C sort | paste -sd' '
+}
+[ "$(complete_words noimd --p)" = "--print" ] || fail "completion of --p: $(complete_words noimd --p)"
+[ "$(complete_words noimd --print N)" = "NF2= NF=" ] || fail "completion of N: $(complete_words noimd --print N)"
+[ "$(complete_words noimd -f ke)" = "kept.dat" ] || fail "completion after -f: $(complete_words noimd -f ke)"
+if command -v jq >/dev/null; then
+    echo "the JSON reads back with jq"
+    [ "$(env -u TERM "$NOIMD" --print --json Pi=-20 IM=-60 B=0 Poff=1 Pon=2 2>/dev/null | jq -r '.results.IP3i, .failed.noise')" = \
+        "$(printf '10\nB must be above 0 kHz')" ] || fail "jq"
+fi
+
 if [ "$FAILURES" -eq 0 ]; then echo "all checks passed"; else echo "$FAILURES failed"; fi
 [ "$FAILURES" -eq 0 ]
