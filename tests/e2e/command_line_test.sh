@@ -153,5 +153,11 @@ if command -v jq >/dev/null; then
         "$(printf '10\nB must be above 0 kHz')" ] || fail "jq"
 fi
 
+echo "the README's screen is the program's own --print"
+readme_block="$(awk '$0 == "<!-- screen -->" { on = 1; next } $0 == "<!-- /screen -->" { on = 0 } on' "$REPO/README.md" |
+    sed '1d;$d')"
+[ "$readme_block" = "$(bash "$REPO/tools/readme_screen.sh" "$NOIMD")" ] ||
+    fail "README.md's screen differs from tools/readme_screen.sh (run it with --update)"
+
 if [ "$FAILURES" -eq 0 ]; then echo "all checks passed"; else echo "$FAILURES failed"; fi
 [ "$FAILURES" -eq 0 ]
