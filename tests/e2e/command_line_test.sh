@@ -134,6 +134,12 @@ OUT="$(env -u TERM LC_ALL=C "$NOIMD" --print 2>/dev/null | head -n 1)"
 [ "$OUT" = "######################## RX Noise & IMD Calculations ###########################" ] ||
     fail "C locale: '$OUT'"
 
+echo "TERM=dumb and output to a pipe; no locale named: UTF-8, as on the screen"
+OUT="$(TERM=dumb LC_ALL=C.UTF-8 "$NOIMD" --print $OK </dev/null | cat | head -n 1)"
+[ "$OUT" = "$title" ] || fail "TERM=dumb: '$OUT'"
+OUT="$(env -u TERM -u LC_ALL -u LC_CTYPE -u LANG "$NOIMD" --print $OK | head -n 1)"
+[ "$OUT" = "$title" ] || fail "no locale named: '$OUT'"
+
 echo "--help: the usage line first, the manual page last"
 run --help
 [ "$(head -n 1 <<<"$OUT")" = "$usage" ] || fail "usage line"
