@@ -24,8 +24,12 @@ namespace {
 
 void error_line(const std::string& text) { std::fprintf(stderr, "noimd: %s\n", text.c_str()); }
 
+// Standard output in full, or a message and false (a closed or full output
+// must not pass for success).
 bool write_out(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+    error_line(std::string("standard output: ") + std::strerror(errno));
+    return false;
 }
 
 // A named file that exists must be one (or a link to one); one that does
@@ -56,10 +60,7 @@ int print_report(const CommandLine& line) {
         const bool utf8 = console::set_up_locale();
         output = screen_text(run.screen, utf8 ? console::GlyphTable::utf8() : console::GlyphTable::current_locale());
     }
-    if (!write_out(output)) {
-        error_line(std::string("standard output: ") + std::strerror(errno));
-        return status_cannot_run;
-    }
+    if (!write_out(output)) return status_cannot_run;
     for (const CalculationFailure& failure : run.failures) {
         std::fprintf(stderr, "%s: %s\n", calculation_name(failure.calculation), failure.reason.c_str());
     }

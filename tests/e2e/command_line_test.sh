@@ -140,6 +140,15 @@ OUT="$(TERM=dumb LC_ALL=C.UTF-8 "$NOIMD" --print $OK </dev/null | cat | head -n 
 OUT="$(env -u TERM -u LC_ALL -u LC_CTYPE -u LANG "$NOIMD" --print $OK | head -n 1)"
 [ "$OUT" = "$title" ] || fail "no locale named: '$OUT'"
 
+echo "an output that takes nothing: status 1 and why"
+for args in "--help" "--version" "--print $OK" "--print --json $OK"; do
+    # shellcheck disable=SC2086
+    ERR="$(env -u TERM "$NOIMD" $args 2>&1 >/dev/full)"
+    STATUS=$?
+    [ "$STATUS" = 1 ] && [ "$ERR" = "noimd: standard output: No space left on device" ] ||
+        fail "$args >/dev/full: status $STATUS, '$ERR'"
+done
+
 echo "--help: the usage line first, the manual page last"
 run --help
 [ "$(head -n 1 <<<"$OUT")" = "$usage" ] || fail "usage line"
