@@ -32,9 +32,11 @@ constexpr option options[] = {
     {"save", no_argument, nullptr, save_code},
     {nullptr, 0, nullptr, 0},
 };
-// A leading ':' makes getopt_long answer ':' for a missing argument, and
-// it prints nothing itself (opterr is cleared as well).
-constexpr const char* short_options = ":hVf:";
+// '-' first: the other arguments come back in place, as code 1, so they are
+// read in order whatever POSIXLY_CORRECT says; then ':' makes getopt_long
+// answer ':' for a missing argument. It prints nothing itself (opterr is
+// cleared as well).
+constexpr const char* short_options = "-:hVf:";
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -54,7 +56,15 @@ std::string input_list() {
     return list;
 }
 
+std::optional<UsageError> read_assignment(std::string_view argument, std::vector<Assignment>& out);
+
 ParseResult failed(std::string message) { return {std::nullopt, {std::move(message)}}; }
+
+std::optional<UsageError> read_argument(std::string_view argument, std::vector<Assignment>& out) {
+    if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
+        return UsageError{"'" + std::string(argument) + "' is neither an option nor NAME=VALUE"};
+    return read_assignment(argument, out);
+}
 
 // NAME=VALUE as the number entry of NAME's panel would take VALUE.
 std::optional<UsageError> read_assignment(std::string_view argument, std::vector<Assignment>& out) {
@@ -115,6 +125,9 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
             case print_code: line.print = true; break;
             case json_code: line.json = true; break;
             case save_code: line.save = true; break;
+            case 1:
+                if (auto error = read_argument(optarg, line.assignments)) return failed(error->message);
+                break;
             case ':': {
                 const std::string_view given = argv[optind - 1];
                 const std::string shown = given.starts_with("--") ? "--file" : "-f";
@@ -133,12 +146,9 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
             }
         }
     }
+    // After "--".
     for (int i = optind; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument.find('=') == std::string_view::npos || argument.starts_with('=')) {
-            return failed("'" + std::string(argument) + "' is neither an option nor NAME=VALUE");
-        }
-        if (auto error = read_assignment(argument, line.assignments)) return failed(error->message);
+        if (auto error = read_argument(argv[i], line.assignments)) return failed(error->message);
     }
     if (line.help || line.version) return {line, {}};
     if (!line.print) {

@@ -238,6 +238,46 @@ TEST(PrintReport, AFailureEmptiesOnlyItsOwnBlock) {
     }
 }
 
+// Each calculation's failures in plain words, whatever step fails.
+TEST(PrintReport, FailuresNameTheCalculationAndTheReason) {
+    const std::vector<std::string> working = {"B=1", "Poff=1", "Pon=2"};
+    // Loaded values reach what typing cannot: an NF beyond any T, a Pn far
+    // above the IP3i.
+    const std::string huge_nf = "0,0,0,0,0,0,0,1,900,0,0,0,0,0,0,0,0\r\n";
+    const std::string huge_pn = "0,0,0,0,0,0,0,0,0,0,3E+38,0,0,0,0,0,0\r\n";
+    const struct {
+        std::string file;
+        std::vector<std::string> arguments;
+        Calculation calculation;
+        const char* reason;
+    } cases[] = {
+        {"", {"Pi=3e38", "IM=-3e38"}, Calculation::imd, "IP3i is out of range"},
+        {"", {"Pi=3e38", "G=3e38"}, Calculation::imd, "IP3o is out of range"},
+        {"", {"Pi=3e38", "Pix=-3e38"}, Calculation::imd, "IMx is out of range"},
+        {huge_pn, {"Pi=-3e38", "Pix=-3e38"}, Calculation::imd, "the dynamic range is out of range"},
+        {"", {"B=-1"}, Calculation::noise, "B must be above 0 kHz"},
+        {"", {"T=-300"}, Calculation::noise, "T must be above -290 K"},
+        {"", {"NF=400"}, Calculation::noise, "the noise temperature for this NF is out of range"},
+        {huge_nf, {"B=1"}, Calculation::noise, "Urms is out of range"},
+        {huge_nf, {"B=1", "NF=-3e38", "NF=3e38", "T=1"}, Calculation::noise,
+         "the noise temperature for this NF is out of range"},
+        {"", {"ENR=15", "NF2=10", "G1=3", "Pon=11"}, Calculation::yratio,
+         "NF2 and G1 leave no noise to the first stage (F1 not above 0)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = working;
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.reason);
+        const PrintRun run = printed_run(c.file, arguments);
+        ASSERT_EQ(run.failures.size(), 1u);
+        EXPECT_EQ(run.failures[0].calculation, c.calculation);
+        EXPECT_EQ(run.failures[0].reason, c.reason);
+    }
+    EXPECT_STREQ(calculation_name(Calculation::imd), "IMD");
+    EXPECT_STREQ(calculation_name(Calculation::noise), "noise floor");
+    EXPECT_STREQ(calculation_name(Calculation::yratio), "NF measurement");
+}
+
 // Every "name": number of a JSON object, read back as singles.
 std::map<std::string, float> json_numbers(const std::string& json, const std::string& member) {
     const std::size_t start = json.find("\"" + member + "\": {");
