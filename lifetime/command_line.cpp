@@ -10,6 +10,12 @@ namespace noimd {
 
 namespace {
 
+// The twelve inputs by their screen names, in the order of the values file.
+struct InputName {
+    const char* name;
+    float SavedValues::*input;
+};
+
 constexpr std::array<InputName, 12> inputs = {{
     {"G", &SavedValues::G},     {"Pi", &SavedValues::Pi},     {"IM", &SavedValues::IM},
     {"Pix", &SavedValues::Pix}, {"B", &SavedValues::B},       {"NF", &SavedValues::NF},
@@ -56,15 +62,7 @@ std::string input_list() {
     return list;
 }
 
-std::optional<UsageError> read_assignment(std::string_view argument, std::vector<Assignment>& out);
-
 ParseResult failed(std::string message) { return {std::nullopt, {std::move(message)}}; }
-
-std::optional<UsageError> read_argument(std::string_view argument, std::vector<Assignment>& out) {
-    if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
-        return UsageError{"'" + std::string(argument) + "' is neither an option nor NAME=VALUE"};
-    return read_assignment(argument, out);
-}
 
 // NAME=VALUE as the number entry of NAME's panel would take VALUE.
 std::optional<UsageError> read_assignment(std::string_view argument, std::vector<Assignment>& out) {
@@ -100,9 +98,14 @@ std::optional<UsageError> read_assignment(std::string_view argument, std::vector
     return std::nullopt;
 }
 
-}  // namespace
+// An argument that is not an option: NAME=VALUE or nothing.
+std::optional<UsageError> read_argument(std::string_view argument, std::vector<Assignment>& out) {
+    if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
+        return UsageError{"'" + std::string(argument) + "' is neither an option nor NAME=VALUE"};
+    return read_assignment(argument, out);
+}
 
-std::span<const InputName> input_names() { return inputs; }
+}  // namespace
 
 const option* long_options() { return options; }
 

@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -34,13 +33,6 @@ struct CommandLine {
 struct UsageError {
     std::string message;
 };
-
-// The twelve inputs by their screen names, in the order of the values file.
-struct InputName {
-    const char* name;
-    float SavedValues::*input;
-};
-std::span<const InputName> input_names();
 
 // Parses argv with getopt_long ("--" ends the options). Either the parsed
 // line or the first error found.

@@ -9,7 +9,7 @@ NOIMD="$(realpath "$1")"
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
 FAILURES=0
 
-WORK="$(mktemp -d "${TMPDIR:-/tmp}/noimd_cli.XXXXXX")"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/noimd_cli.XXXXXX")" || { echo "no scratch directory"; exit 1; }
 trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
 
