@@ -66,6 +66,7 @@ row 3 "$title" "noise floor: B must be above 0 kHz" --print
 row 0 "$title" "" --print $OK
 row 0 "$title" "" --print --file=new.dat $OK
 row 0 "$title" "" --pr G=3 $OK
+row 0 "$title" "" --print --save --file saved.dat $OK
 row 0 "$title" "" G=1 pi=-20 $OK --print IM=12 G=
 row 0 "$title" "" --print -- Pi=-20 $OK
 row 3 '{"inputs": {"G": 0, "Pi": 0, "IM": -12, "Pix": 0, "B": 0, "NF": 0, "T": 0, "ENR": 0, "Pon": 0, "Poff": 0, "NF2": 0, "G1": 0}, "results": {"IP3i": 6, "IP3o": 6, "IMx": -12, "IMxLevel": -12, "DR": 4}, "failed": {"noise": "B must be above 0 kHz", "yratio": "division by zero"}}' \
@@ -95,7 +96,8 @@ row 2 "" "noimd: --save needs --print" --save -f x.dat
 row 2 "" "noimd: adir: not a regular file" -f adir
 row 2 "" "noimd: adir: not a regular file" --print -f adir
 row 2 "" "noimd: /dev/null: not a regular file" --file /dev/null
-[ -z "$(ls -A "$WORK" | grep -v '^\(adir\|out\|err\)$')" ] || fail "the rows wrote files: $(ls -A "$WORK")"
+[ "$(ls -A "$WORK" | grep -v '^\(adir\|out\|err\)$')" = saved.dat ] || fail "the rows wrote files: $(ls -A "$WORK")"
+rm saved.dat
 
 echo "--print reads the named file and writes only with --save"
 printf '20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n' >kept.dat
