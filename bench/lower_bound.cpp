@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/terminal/cp437.h"
+#include "console/cp437.h"
 
 namespace bench {
 namespace {
@@ -34,7 +34,7 @@ int colour256(Rgb6 c) {
 }
 
 int glyph_bytes(std::uint8_t code) {
-    char32_t u = noimd::terminal::cp437_to_unicode(code);
+    char32_t u = noimd::console::cp437_to_unicode(code);
     return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
 }
 

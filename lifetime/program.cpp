@@ -14,11 +14,8 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
     calc::DerivedResults derived;
     calc::PanelContext context{console, values, derived};
 
-    try {
-        load_values(values, data_path);
-    } catch (const RunFailure&) {
-        // A missing or short file leaves the remaining values at 0.0.
-    }
+    // A missing or short file leaves the remaining values at 0.0.
+    load_values(values, data_path);
 
     // Every rebuild, the first one and each recovery, starts here. The loop
     // (not recursion) keeps the stack flat however many failures a session has.

@@ -428,7 +428,7 @@ void sync_directory(const std::string& target) {
 
 }  // namespace
 
-void load_values(SavedValues& values, const std::string& path) {
+void read_values_file(SavedValues& values, const std::string& path) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw RunFailure("load_values: open");
     char buffer[4096];
@@ -440,6 +440,20 @@ void load_values(SavedValues& values, const std::string& path) {
         }
     });
     read_from(bytes, values);
+}
+
+std::string load_values(SavedValues& values, const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return {};
+    try {
+        read_values_file(values, path);
+    } catch (const RunFailure& failure) {
+        const std::string_view what = failure.what();
+        if (what == "read_values: end of file") return {};
+        if (what == "read_values: overflow") return path + ": a value is out of range; it and the later ones are 0";
+        return path + ": cannot be read";
+    }
+    return {};
 }
 
 void save_values(const SavedValues& values, const std::string& path) {

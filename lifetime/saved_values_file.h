@@ -22,7 +22,11 @@ void read_values(std::string_view contents, SavedValues& values);
 
 // Opens `path`, reads it with read_values; RunFailure when it cannot be
 // opened or read. Reading stops after the seventeenth value.
-void load_values(SavedValues& values, const std::string& path);
+void read_values_file(SavedValues& values, const std::string& path);
+// The start-up load: read_values_file without a failure. Returns the notice
+// to show at start, empty when there is nothing to tell (a missing or short
+// file is normal); otherwise why the values could not all be read.
+std::string load_values(SavedValues& values, const std::string& path);
 // Replaces `path` with write_form(values); on any failure the previous file
 // stays as it was and RunFailure is raised. The new line goes to a fresh file
 // beside the old one, which is renamed over it once written and synced; the

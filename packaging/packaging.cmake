@@ -1,7 +1,7 @@
 # Install rules and the Debian package.
 #
-# `make install` (cmake --install) puts the program and its plain manual page
-# under the prefix. The Debian package wants the manual page gzipped and a
+# `make install` (cmake --install) puts the program, its plain manual page
+# and its bash completion under the prefix. The Debian package wants the manual page gzipped and a
 # copyright file, so those two belong to a component of their own that only
 # CPack asks for; a plain install leaves it out (EXCLUDE_FROM_ALL).
 include(GNUInstallDirs)
@@ -17,6 +17,10 @@ set(noimd_manual_gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/noimd.1.gz)
 
 install(TARGETS noimd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${noimd_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+# Where bash-completion looks for a command's completions (by its name).
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/noimd.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
+  RENAME noimd COMPONENT program)
 
 # gzip -n leaves out the name and time stamp, so the same page always gives
 # the same bytes and the package is reproducible.

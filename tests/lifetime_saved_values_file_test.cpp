@@ -416,7 +416,7 @@ TEST(LoadValues, SameRulesFromAFile) {
         for (const ReadCase& c : read_cases()) {
             SCOPED_TRACE(c.name + " after " + std::to_string(padding) + " blanks");
             box.write("noimd.dat", std::string(padding, ' ') + c.contents);
-            expect_read(c, [&](SavedValues& v) { load_values(v, box.at("noimd.dat")); });
+            expect_read(c, [&](SavedValues& v) { read_values_file(v, box.at("noimd.dat")); });
         }
     }
 }
@@ -427,7 +427,7 @@ TEST(LoadValues, MissingFileOrDirectoryReadsNothing) {
     for (const std::string& path : {box.at("missing.dat"), box.at("noimd.dat")}) {
         SCOPED_TRACE(path);
         SavedValues v = former_values();
-        EXPECT_THROW(load_values(v, path), RunFailure);
+        EXPECT_THROW(read_values_file(v, path), RunFailure);
         EXPECT_TRUE(bit_identical(v, former_values()));
     }
 }
@@ -438,7 +438,7 @@ TEST(SaveValues, SampleRoundTripsBitForBit) {
     save_values(sample_values(), box.at("noimd.dat"));
     EXPECT_EQ(box.read("noimd.dat"), sample_line);
     SavedValues loaded;
-    load_values(loaded, box.at("noimd.dat"));
+    read_values_file(loaded, box.at("noimd.dat"));
     EXPECT_TRUE(bit_identical(loaded, sample_values()));
     EXPECT_EQ(box.entries(), std::vector<std::string>{"noimd.dat"});
 }

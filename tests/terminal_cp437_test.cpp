@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/terminal/cp437.h"
+#include "console/cp437.h"
 
 namespace noimd::terminal {
 namespace {
+
+using console::cp437_to_unicode;
+using console::unicode_to_cp437;
 
 TEST(Cp437, KnownGlyphs) {
     const std::vector<std::pair<int, char32_t>> cases = {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/terminal/colors.h"
-#include "console/terminal/cp437.h"
-#include "console/terminal/glyphs.h"
+#include "console/cp437.h"
+#include "console/glyphs.h"
 #include "console/terminal/renderer.h"
 
 namespace noimd::terminal {
@@ -22,6 +22,8 @@ namespace {
 
 using console::CursorMark;
 using console::TextScreen;
+using console::cp437_to_unicode;
+using console::GlyphTable;
 
 std::string utf8(char32_t c) {
     std::string out;

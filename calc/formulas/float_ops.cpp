@@ -11,10 +11,12 @@ constexpr long double single_overflow = 0x1.ffffffp127L;
 constexpr long double power_limit = 16384.0L;
 }  // namespace
 
-float to_single(long double value) {
+float to_single(long double value) { return to_single(value, "a result is out of range"); }
+
+float to_single(long double value, const char* reason) {
     // Written so that NaN fails too; the range is checked before the
     // conversion, which would be undefined outside it.
-    if (!(std::fabs(value) < single_overflow)) throw RunFailure("value outside the single range");
+    if (!(std::fabs(value) < single_overflow)) throw RunFailure(reason);
     return static_cast<float>(value);
 }
 

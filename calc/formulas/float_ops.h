@@ -25,9 +25,14 @@ static_assert(std::bit_cast<std::uint32_t>(decibel_factor) == 0x408AF9DBu);
 // Rounds to single. A value that rounds beyond the single range (or NaN)
 // raises RunFailure; one below it becomes a subnormal or zero.
 float to_single(long double value);
+// The same with `reason` as the failure's text ("Pn is out of range").
+float to_single(long double value, const char* reason);
 
 // Checks first and only then assigns, so a failed store leaves the old value.
 inline void store(float& target, long double value) { target = to_single(value); }
+inline void store(float& target, long double value, const char* reason) {
+    target = to_single(value, reason);
+}
 
 // numerator / denominator; a zero denominator (0/0 included) raises RunFailure.
 long double divide(long double numerator, long double denominator);

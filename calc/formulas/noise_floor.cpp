@@ -13,10 +13,19 @@ constexpr float load_factor = 20.0f;
 }  // namespace
 
 void noise_floor_compute(float B, float NF, const NoiseFloorResults& results) {
-    store(results.Pn, natural_log(B) * decibel_factor + floor_at_1_kHz + NF);
+    if (!(B > 0.0f)) throw RunFailure("B must be above 0 kHz");
+    store(results.Pn, natural_log(B) * decibel_factor + floor_at_1_kHz + NF, "Pn is out of range");
+    constexpr const char* urms_too_large = "Urms is out of range";
     const long double microvolts_per_volt = power(10.0f, 6.0f);
-    store(results.Urms,
-          std::sqrt(power(10.0f, results.Pn / 10.0L) / load_factor) * microvolts_per_volt);
+    // A Pn whose power is beyond the extended range fails as the store
+    // beyond the single range would, and says the same.
+    long double power_mw = 0.0L;
+    try {
+        power_mw = power(10.0f, results.Pn / 10.0L);
+    } catch (const RunFailure&) {
+        throw RunFailure(urms_too_large);
+    }
+    store(results.Urms, std::sqrt(power_mw / load_factor) * microvolts_per_volt, urms_too_large);
 }
 
 }  // namespace noimd::calc

@@ -24,6 +24,8 @@ void y_factor_compute(const YFactorInputs& inputs, const YFactorResults& results
     const long double chain_excess = ratio_of(inputs.NF2) - 1.0L;
     const long double first_gain = ratio_of(inputs.G1);
     store(results.F1, whole_factor - divide(chain_excess, first_gain));
+    if (!(results.F1 > 0.0f))
+        throw RunFailure("NF2 and G1 leave no noise to the first stage (F1 not above 0)");
     store(results.NF1, natural_log(results.F1) * decibel_factor);
     results.T1 = nf_to_t(results.NF1);
 }

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <optional>
 
-#include "console/terminal/cp437.h"
+#include "console/cp437.h"
 
 namespace noimd::terminal {
 namespace {
+
+using console::unicode_to_cp437;
 
 using console::KeyPress;
 using Inputs = std::vector<DecodedInput>;

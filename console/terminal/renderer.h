@@ -11,10 +11,12 @@
 
 #include "console/console.h"
 #include "console/terminal/colors.h"
-#include "console/terminal/glyphs.h"
+#include "console/glyphs.h"
 #include "console/terminal/terminal_profile.h"
 
 namespace noimd::terminal {
+
+using console::GlyphTable;
 
 class Renderer {
 public:

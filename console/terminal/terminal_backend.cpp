@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "console/terminal/glyphs.h"
+#include "console/glyphs.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/kitty_keyboard.h"
 #include "console/terminal/renderer.h"
@@ -23,6 +23,9 @@
 #include "console/terminal/terminfo_keys.h"
 
 namespace noimd::terminal {
+
+using console::GlyphTable;
+using console::set_up_locale;
 namespace {
 
 std::int64_t now_ms() {

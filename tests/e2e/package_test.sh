@@ -48,7 +48,7 @@ if [ ! -f "$deb" ]; then
   finish
 fi
 
-# --- Contents: three files, each with its owner and mode, all under /usr. ---
+# --- Contents: four files, each with its owner and mode, all under /usr. ---
 listing=$(dpkg-deb -c "$deb")
 while read -r mode path; do
   grep -Eq "^$mode root/root +[0-9]+ [0-9-]+ [0-9:]+ \\./$path\$" <<<"$listing" ||
@@ -57,9 +57,10 @@ done <<'EXPECTED'
 -rwxr-xr-x usr/bin/noimd
 -rw-r--r-- usr/share/man/man1/noimd\.1\.gz
 -rw-r--r-- usr/share/doc/noimd/copyright
+-rw-r--r-- usr/share/bash-completion/completions/noimd
 EXPECTED
 files=$(awk '$1 !~ /^d/ { print $NF }' <<<"$listing" | sort | paste -sd' ')
-[ "$files" = "./usr/bin/noimd ./usr/share/doc/noimd/copyright ./usr/share/man/man1/noimd.1.gz" ] ||
+[ "$files" = "./usr/bin/noimd ./usr/share/bash-completion/completions/noimd ./usr/share/doc/noimd/copyright ./usr/share/man/man1/noimd.1.gz" ] ||
   fail "package files: $files"
 outside=$(awk '{ print $NF }' <<<"$listing" | grep -v '^\./usr/' || true)
 [ -z "$outside" ] || fail "entries outside /usr: $outside"
@@ -146,9 +147,12 @@ prefix=/opt/noimd-test
 make_in_repo() { make -C "$repo" --no-print-directory BUILD="$build" "$@"; }
 run make_in_repo install PREFIX="$prefix" DESTDIR="$stage"
 installed=$(cd "$stage" && find . -type f | sort | paste -sd' ')
-[ "$installed" = ".$prefix/bin/noimd .$prefix/share/man/man1/noimd.1" ] || fail "make install put down: $installed"
+[ "$installed" = ".$prefix/bin/noimd .$prefix/share/bash-completion/completions/noimd .$prefix/share/man/man1/noimd.1" ] ||
+  fail "make install put down: $installed"
 [ -x "$stage$prefix/bin/noimd" ] || fail "installed program is not executable"
 cmp -s "$stage$prefix/share/man/man1/noimd.1" "$repo/doc/noimd.1" || fail "installed manual page differs from doc/noimd.1"
+cmp -s "$stage$prefix/share/bash-completion/completions/noimd" "$repo/packaging/noimd.bash-completion" ||
+  fail "installed bash completion differs from packaging/noimd.bash-completion"
 run make_in_repo uninstall DESTDIR="$stage"
 left=$(cd "$stage" && find . -type f | paste -sd' ')
 [ -z "$left" ] || fail "make uninstall left: $left"

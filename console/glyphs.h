@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace noimd::terminal {
+namespace noimd::console {
 
 class GlyphTable {
 public:
@@ -28,4 +28,4 @@ private:
 // Returns whether the locale's character set is UTF-8.
 bool set_up_locale();
 
-}  // namespace noimd::terminal
+}  // namespace noimd::console

@@ -1,9 +1,9 @@
-#include "console/terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <array>
 #include <cstddef>
 
-namespace noimd::terminal {
+namespace noimd::console {
 namespace {
 
 // Every code's glyph. The control codes 1..31 and 127 are the classic PC
@@ -79,4 +79,4 @@ int unicode_to_cp437(char32_t character) {
     return -1;
 }
 
-}  // namespace noimd::terminal
+}  // namespace noimd::console

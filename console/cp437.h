@@ -3,7 +3,7 @@
 // back from a typed Unicode character to its code.
 #include <cstdint>
 
-namespace noimd::terminal {
+namespace noimd::console {
 
 // The Unicode character shown for a code (0 shows as a space, 21 as the
 // section sign, 176 as the light shade).
@@ -12,4 +12,4 @@ char32_t cp437_to_unicode(std::uint8_t code);
 // 230, U+03B2 to 225, U+2126 to 234); -1 when it has none.
 int unicode_to_cp437(char32_t character);
 
-}  // namespace noimd::terminal
+}  // namespace noimd::console

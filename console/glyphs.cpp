@@ -1,4 +1,4 @@
-#include "console/terminal/glyphs.h"
+#include "console/glyphs.h"
 
 #include <langinfo.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <cwchar>
 
-#include "console/terminal/cp437.h"
+#include "console/cp437.h"
 
-namespace noimd::terminal {
+namespace noimd::console {
 namespace {
 
 void append_utf8(std::string& out, char32_t c) {
@@ -99,4 +99,4 @@ bool set_up_locale() {
     return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-}  // namespace noimd::terminal
+}  // namespace noimd::console

@@ -1,0 +1,190 @@
+#include "lifetime/command_line.h"
+
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "console/number_entry.h"
+
+namespace noimd {
+
+namespace {
+
+// The twelve inputs by their screen names, in the order of the values file.
+struct InputName {
+    const char* name;
+    float SavedValues::*input;
+};
+
+constexpr std::array<InputName, 12> inputs = {{
+    {"G", &SavedValues::G},     {"Pi", &SavedValues::Pi},     {"IM", &SavedValues::IM},
+    {"Pix", &SavedValues::Pix}, {"B", &SavedValues::B},       {"NF", &SavedValues::NF},
+    {"T", &SavedValues::T},     {"ENR", &SavedValues::ENR},   {"Pon", &SavedValues::Pon},
+    {"Poff", &SavedValues::Poff}, {"NF2", &SavedValues::NF2}, {"G1", &SavedValues::G1},
+}};
+
+// Values a NAME=VALUE argument could mean but that only a calculation sets.
+constexpr std::array<const char*, 11> results = {"IP3i", "IP3o", "IMx",  "IMxLevel", "Pn", "Urms",
+                                                 "DR",   "NFtot", "Ttot", "NF1",     "T1"};
+
+enum OptionCode : int { print_code = 256, json_code, save_code };
+
+constexpr option options[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"file", required_argument, nullptr, 'f'},
+    {"print", no_argument, nullptr, print_code},
+    {"json", no_argument, nullptr, json_code},
+    {"save", no_argument, nullptr, save_code},
+    {nullptr, 0, nullptr, 0},
+};
+// '-' first: the other arguments come back in place, as code 1, so they are
+// read in order whatever POSIXLY_CORRECT says; then ':' makes getopt_long
+// answer ':' for a missing argument. It prints nothing itself (opterr is
+// cleared as well).
+constexpr const char* short_options = "-:hVf:";
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string input_list() {
+    std::string list;
+    for (const InputName& input : inputs) {
+        if (!list.empty()) list += ", ";
+        list += input.name;
+    }
+    return list;
+}
+
+ParseResult failed(std::string message) { return {std::nullopt, {std::move(message)}}; }
+
+// NAME=VALUE as the number entry of NAME's panel would take VALUE.
+std::optional<UsageError> read_assignment(std::string_view argument, std::vector<Assignment>& out) {
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const std::string_view text = argument.substr(equals + 1);
+    const InputName* found = nullptr;
+    for (const InputName& input : inputs) {
+        if (same_name(name, input.name)) found = &input;
+    }
+    if (found == nullptr) {
+        for (const char* result : results) {
+            if (same_name(name, result))
+                return UsageError{std::string(result) + " is a result and cannot be set; the inputs are " +
+                                  input_list()};
+        }
+        return UsageError{"'" + std::string(name) + "' is not an input; the inputs are " + input_list()};
+    }
+    const console::ParsedNumber number = console::parse_number(text);
+    if (!number.ok) {
+        const std::string quoted = std::string(found->name) + "=" + std::string(text);
+        switch (number.rejection) {
+            case console::Rejection::overflow:
+                return UsageError{"'" + quoted + "': the number overflows"};
+            case console::Rejection::type_mismatch:
+                return UsageError{"'" + quoted + "': the number does not fit its type mark"};
+            case console::Rejection::plain:
+                break;
+        }
+        return UsageError{"'" + quoted + "': not a number"};
+    }
+    out.push_back({found->input, found->name, number.value, std::string(argument)});
+    return std::nullopt;
+}
+
+// An argument that is not an option: NAME=VALUE or nothing.
+std::optional<UsageError> read_argument(std::string_view argument, std::vector<Assignment>& out) {
+    if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
+        return UsageError{"'" + std::string(argument) + "' is neither an option nor NAME=VALUE"};
+    return read_assignment(argument, out);
+}
+
+}  // namespace
+
+const option* long_options() { return options; }
+
+ParseResult parse_command_line(int argc, char* const argv[]) {
+    CommandLine line;
+    opterr = 0;
+    optind = 0;  // a fresh scan (0 also resets GNU getopt's inner state)
+    for (;;) {
+        const int previous = optind == 0 ? 1 : optind;
+        const int code = getopt_long(argc, argv, short_options, options, nullptr);
+        if (code == -1) break;
+        switch (code) {
+            case 'h': line.help = true; break;
+            case 'V': line.version = true; break;
+            case 'f':
+                line.file = optarg;
+                line.file_named = true;
+                if (line.file.empty()) return failed("option '--file' needs a file name, not an empty one");
+                break;
+            case print_code: line.print = true; break;
+            case json_code: line.json = true; break;
+            case save_code: line.save = true; break;
+            case 1:
+                if (auto error = read_argument(optarg, line.assignments)) return failed(error->message);
+                break;
+            case ':': {
+                const std::string_view given = argv[optind - 1];
+                const std::string shown = given.starts_with("--") ? "--file" : "-f";
+                return failed("option '" + shown + "' needs a file name");
+            }
+            default: {
+                // The argument in hand: past it when getopt moved on, or
+                // still in it (an unknown letter inside a group like -xV).
+                const std::string_view given = argv[optind > previous ? optind - 1 : optind];
+                if (given.starts_with("--")) {
+                    const std::string name(given.substr(0, given.find('=')));
+                    if (optopt != 0) return failed("option '" + name + "' takes no value");
+                    return failed("unknown option '" + name + "'");
+                }
+                return failed(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+            }
+        }
+    }
+    // After "--".
+    for (int i = optind; i < argc; ++i) {
+        if (auto error = read_argument(argv[i], line.assignments)) return failed(error->message);
+    }
+    if (line.help || line.version) return {line, {}};
+    if (!line.print) {
+        if (!line.assignments.empty())
+            return failed("'" + line.assignments.front().argument + "' needs --print");
+        if (line.json) return failed("--json needs --print");
+        if (line.save) return failed("--save needs --print");
+    }
+    return {line, {}};
+}
+
+const char* usage_text() {
+    return "Usage: noimd [-f FILE] [--print [--json] [--save] [NAME=VALUE ...]]\n"
+           "Receiver front-end calculator: two-tone IMD, noise floor and Y-factor noise figure\n"
+           "on one full screen. With --print, the same screen (or JSON) for scripts and notes.\n"
+           "\n"
+           "  -f, --file FILE  read the values from FILE and save them there at F7,\n"
+           "                   instead of ./noimd.dat\n"
+           "      --print      print the main screen as text after the assignments and\n"
+           "                   the three recomputations; uses no terminal\n"
+           "      --json       with --print: the inputs and results as one JSON object\n"
+           "      --save       with --print: save the values afterwards, as F7 does\n"
+           "  -h, --help       show this help and exit\n"
+           "  -V, --version    show the version and exit\n"
+           "\n"
+           "NAME=VALUE sets one input as if VALUE were typed into its panel (IM=12 stores\n"
+           "-12, NF sets T and T sets NF). The inputs: G Pi IM Pix B NF T ENR Pon Poff NF2 G1\n"
+           "(any case). VALUE takes every form the number entry takes: -60, 1e3, &HFF.\n"
+           "\n"
+           "Exit status: 0 done, 1 could not run or save, 2 usage error,\n"
+           "3 a calculation failed in --print.\n"
+           "\n"
+           "Full documentation: man noimd\n";
+}
+
+}  // namespace noimd

@@ -1,0 +1,52 @@
+#pragma once
+// The command line: options, NAME=VALUE assignments, and the usage text.
+#include <getopt.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/saved_values.h"
+
+namespace noimd {
+
+// One NAME=VALUE argument, its value already read by the number reader.
+struct Assignment {
+    float SavedValues::*input = nullptr;
+    std::string name;  // as the screen names the input ("Pi", "NF2")
+    float value = 0.0f;
+    std::string argument;  // NAME=VALUE as given
+};
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool print = false;
+    bool json = false;
+    bool save = false;
+    std::string file = "noimd.dat";
+    bool file_named = false;  // given with -f/--file
+    std::vector<Assignment> assignments;
+};
+
+// What went wrong with the arguments, as one line without the program name.
+struct UsageError {
+    std::string message;
+};
+
+// Parses argv with getopt_long ("--" ends the options). Either the parsed
+// line or the first error found.
+struct ParseResult {
+    std::optional<CommandLine> line;
+    UsageError error;
+};
+ParseResult parse_command_line(int argc, char* const argv[]);
+
+// The options the parser takes, ended by an all-zero entry.
+const option* long_options();
+// The text --help prints.
+const char* usage_text();
+// The line that follows every usage error.
+inline constexpr const char* usage_hint = "Try 'noimd --help' for more information.";
+
+}  // namespace noimd

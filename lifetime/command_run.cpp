@@ -1,0 +1,95 @@
+#include "lifetime/command_run.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "console/glyphs.h"
+#include "failure/run_failure.h"
+#include "lifetime/command_line.h"
+#include "lifetime/json_report.h"
+#include "lifetime/print_run.h"
+#include "lifetime/saved_values_file.h"
+#include "lifetime/screen_report.h"
+
+#ifndef NOIMD_VERSION
+#error "NOIMD_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
+namespace noimd {
+
+namespace {
+
+void error_line(const std::string& text) { std::fprintf(stderr, "noimd: %s\n", text.c_str()); }
+
+// Standard output in full, or a message and false (a closed or full output
+// must not pass for success).
+bool write_out(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+    error_line(std::string("standard output: ") + std::strerror(errno));
+    return false;
+}
+
+// A named file that exists must be one (or a link to one); one that does
+// not exist yet is made at the first save.
+bool refuse_named_file(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return false;
+    error_line(path + ": not a regular file");
+    return true;
+}
+
+int print_report(const CommandLine& line) {
+    SavedValues values;
+    const std::string notice = load_values(values, line.file);
+    if (!notice.empty()) {
+        error_line(notice);
+        if (line.save) {
+            error_line("nothing saved, so as not to replace what could not be read");
+            return status_cannot_run;
+        }
+    }
+    const PrintRun run = run_print(values, line.assignments);
+
+    std::string output;
+    if (line.json) {
+        output = json_report(run);
+    } else {
+        const bool utf8 = console::set_up_locale();
+        output = screen_text(run.screen, utf8 ? console::GlyphTable::utf8() : console::GlyphTable::current_locale());
+    }
+    if (!write_out(output)) return status_cannot_run;
+    for (const CalculationFailure& failure : run.failures) {
+        std::fprintf(stderr, "%s: %s\n", calculation_name(failure.calculation), failure.reason.c_str());
+    }
+    if (line.save) {
+        try {
+            save_values(run.values, line.file);
+        } catch (const RunFailure& failure) {
+            error_line("cannot save " + line.file + ": " + failure.what());
+            return status_cannot_run;
+        }
+    }
+    return run.failures.empty() ? status_done : status_calculation_failed;
+}
+
+}  // namespace
+
+int run_command_line(int argc, char* argv[], InteractiveRun interactive) {
+    const ParseResult parsed = parse_command_line(argc, argv);
+    if (!parsed.line) {
+        error_line(parsed.error.message);
+        std::fprintf(stderr, "%s\n", usage_hint);
+        return status_usage;
+    }
+    const CommandLine& line = *parsed.line;
+    if (line.help) return write_out(usage_text()) ? status_done : status_cannot_run;
+    if (line.version) return write_out("noimd " NOIMD_VERSION "\n") ? status_done : status_cannot_run;
+    if (line.file_named && refuse_named_file(line.file)) return status_usage;
+    if (line.print) return print_report(line);
+    return interactive(line.file);
+}
+
+}  // namespace noimd

@@ -1,0 +1,17 @@
+#pragma once
+// The --json form of a print run: one object with "inputs", "results" and
+// "failed". Each number is the shortest decimal that reads back to the same
+// single; a failed calculation's results are left out.
+#include <string>
+
+#include "lifetime/print_run.h"
+
+namespace noimd {
+
+std::string json_report(const PrintRun& run);
+
+// The shortest text that reads back to `value` as a single; null for a
+// value JSON has no number for.
+std::string json_number(float value);
+
+}  // namespace noimd

@@ -1,0 +1,97 @@
+#include "lifetime/print_run.h"
+
+#include <algorithm>
+
+#include "calc/formulas/noise_temperature.h"
+#include "calc/formulas/two_tone.h"
+#include "console/console.h"
+#include "failure/run_failure.h"
+#include "mainscreen/main_screen.h"
+#include "mainscreen/nav_marks.h"
+
+namespace noimd {
+
+namespace {
+
+// The panels draw through a console; this one has nothing behind it, since
+// no key is ever asked for and nothing is shown while the run lasts.
+class NoBackend : public console::ConsoleBackend {
+public:
+    void present(const console::TextScreen&, const console::CursorMark&) override {}
+    bool await_keys(console::KeyQueue&) override { return false; }
+    bool await_key_down(console::KeyQueue&) override { return false; }
+    void bell() override {}
+};
+
+void note_failure(PrintRun& run, Calculation calculation, const RunFailure& failure) {
+    if (!run.failed(calculation)) run.failures.push_back({calculation, failure.what()});
+}
+
+// The store and the follow-ups of the entry that takes this input.
+void apply(PrintRun& run, const Assignment& assignment) {
+    SavedValues& v = run.values;
+    v.*assignment.input = assignment.value;
+    try {
+        if (assignment.input == &SavedValues::IM) calc::im_sign_rule(v.IM);
+        if (assignment.input == &SavedValues::NF) v.T = calc::nf_to_t(v.NF);
+        if (assignment.input == &SavedValues::T) v.NF = calc::t_to_nf(v.T);
+    } catch (const RunFailure& failure) {
+        // Only NF and T have follow-ups that can fail.
+        note_failure(run, Calculation::noise, failure);
+    }
+}
+
+}  // namespace
+
+const char* calculation_name(Calculation calculation) {
+    switch (calculation) {
+        case Calculation::imd: return "IMD";
+        case Calculation::noise: return "noise floor";
+        case Calculation::yratio: return "NF measurement";
+    }
+    return "";
+}
+
+bool PrintRun::failed(Calculation calculation) const {
+    return std::any_of(failures.begin(), failures.end(),
+                       [&](const CalculationFailure& f) { return f.calculation == calculation; });
+}
+
+PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments) {
+    PrintRun run;
+    run.values = values;
+    for (const Assignment& assignment : assignments) apply(run, assignment);
+
+    NoBackend backend;
+    console::Console console(backend);
+    console::TextScreen& screen = console.screen();
+    screen.open_screen();
+    mainscreen::reinit_screen(screen, run.values);
+    mainscreen::draw_marks(screen, mainscreen::NavState::Menu);
+
+    calc::PanelContext context{console, run.values, run.derived};
+    const struct {
+        Calculation calculation;
+        void (*recompute)(calc::PanelContext&);
+    } panels[] = {{Calculation::imd, calc::imd_recompute},
+                  {Calculation::noise, calc::noise_recompute},
+                  {Calculation::yratio, calc::yratio_recompute}};
+    for (const auto& panel : panels) {
+        if (run.failed(panel.calculation)) continue;
+        const console::TextScreen before = screen;
+        try {
+            panel.recompute(context);
+        } catch (const RunFailure& failure) {
+            // Whatever the failed recomputation drew goes again; the stores
+            // it made stay, as after a failure on screen.
+            screen = before;
+            note_failure(run, panel.calculation, failure);
+        }
+    }
+    std::sort(run.failures.begin(), run.failures.end(),
+              [](const CalculationFailure& a, const CalculationFailure& b) { return a.calculation < b.calculation; });
+    run.screen = screen;
+    return run;
+}
+
+}  // namespace noimd

@@ -1,0 +1,37 @@
+#pragma once
+// The run behind --print: assignments applied as if typed, then panels 1, 2
+// and 3 recomputed in turn on a screen of its own, each calculation on its
+// own (a failure leaves only its own block empty).
+#include <string>
+#include <vector>
+
+#include "calc/panels.h"
+#include "calc/saved_values.h"
+#include "console/text_screen.h"
+#include "lifetime/command_line.h"
+
+namespace noimd {
+
+enum class Calculation { imd, noise, yratio };
+
+// "IMD", "noise floor", "NF measurement": the panel headings' words.
+const char* calculation_name(Calculation calculation);
+
+struct CalculationFailure {
+    Calculation calculation;
+    std::string reason;  // plain words, ASCII
+};
+
+struct PrintRun {
+    SavedValues values;
+    calc::DerivedResults derived;
+    console::TextScreen screen;
+    std::vector<CalculationFailure> failures;  // in panel order, one each at most
+
+    bool failed(Calculation calculation) const;
+};
+
+// Starts from `values` (as loaded) and returns the finished run.
+PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments);
+
+}  // namespace noimd

@@ -1,0 +1,180 @@
+# The command line of the real binary, with no terminal anywhere: TERM unset,
+# standard input closed, output to pipes. Each row is an argument list with
+# the status, the first line of standard output and the first line of
+# standard error it must give. Then --save, --file refusals and the help
+# text against the options the program takes.
+# Usage: bash command_line_test.sh /path/to/noimd
+set -u
+NOIMD="$(realpath "$1")"
+REPO="$(cd "$(dirname "$0")/../.." && pwd)"
+FAILURES=0
+
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/noimd_cli.XXXXXX")" || { echo "no scratch directory"; exit 1; }
+trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+
+fail() {
+    echo "  FAIL $*"
+    FAILURES=$((FAILURES + 1))
+}
+
+# Runs noimd with the arguments in $WORK/run (no noimd.dat unless a case
+# puts one there), no terminal, input closed. Sets STATUS, OUT, ERR.
+run() {
+    env -u TERM LC_ALL=C.UTF-8 "$NOIMD" "$@" <&- >"$WORK/out" 2>"$WORK/err"
+    STATUS=$?
+    OUT="$(cat "$WORK/out")"
+    ERR="$(cat "$WORK/err")"
+}
+
+# row STATUS STDOUT-FIRST-LINE STDERR-FIRST-LINE ARG...
+row() {
+    local status="$1" out="$2" err="$3"
+    shift 3
+    run "$@"
+    local got_out got_err
+    got_out="$(head -n 1 <<<"$OUT")"
+    got_err="$(head -n 1 <<<"$ERR")"
+    if [ "$STATUS" != "$status" ] || [ "$got_out" != "$out" ] || [ "$got_err" != "$err" ]; then
+        fail "noimd $*: status $STATUS, stdout '$got_out', stderr '$got_err'" \
+            "(wanted $status, '$out', '$err')"
+    else
+        echo "  ok   noimd $*"
+    fi
+    # Every usage error ends with the hint.
+    if [ "$status" = 2 ] && [[ $err != *"regular file"* ]] &&
+        [ "$(tail -n 1 <<<"$ERR")" != "Try 'noimd --help' for more information." ]; then
+        fail "noimd $*: no hint to --help"
+    fi
+}
+
+version="$(sed -n 's/^project(noimd VERSION \([0-9][0-9.]*\).*/\1/p' "$REPO/CMakeLists.txt")"
+usage="Usage: noimd [-f FILE] [--print [--json] [--save] [NAME=VALUE ...]]"
+title="░░░░░░░░░░░░░░░░░░░░░░░░ RX Noise & IMD Calculations ░░░░░░░░░░░░░░░░░░░░░░░░░░░"
+inputs="the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1"
+mkdir "$WORK/adir"
+# Values with which no calculation fails.
+OK="B=1 Poff=1 Pon=2"
+
+echo "argument lists"
+row 0 "$usage" "" --help
+row 0 "$usage" "" -h
+row 0 "$usage" "" --print --help G=1
+row 0 "noimd $version" "" --version
+row 0 "noimd $version" "" -V
+row 3 "$title" "noise floor: B must be above 0 kHz" --print
+row 0 "$title" "" --print $OK
+row 0 "$title" "" --print --file=new.dat $OK
+row 0 "$title" "" --pr G=3 $OK
+row 0 "$title" "" --print --save --file saved.dat $OK
+row 0 "$title" "" G=1 pi=-20 $OK --print IM=12 G=
+row 0 "$title" "" --print -- Pi=-20 $OK
+row 3 '{"inputs": {"G": 0, "Pi": 0, "IM": -12, "Pix": 0, "B": 0, "NF": 0, "T": 0, "ENR": 0, "Pon": 0, "Poff": 0, "NF2": 0, "G1": 0}, "results": {"IP3i": 6, "IP3o": 6, "IMx": -12, "IMxLevel": -12, "DR": 4}, "failed": {"noise": "B must be above 0 kHz", "yratio": "division by zero"}}' \
+    "noise floor: B must be above 0 kHz" --print --json IM=12 B=0 Poff=0
+row 3 "$title" "noise floor: B must be above 0 kHz" --print Pi=-20 IM=-60 Poff=1 Pon=2
+row 3 "$title" "noise floor: T must be above -290 K" --print T=-290 B=1 Poff=1 Pon=2
+row 0 "$title" "" --print B=1e3 NF=3 Pix=\&HFF Poff=1 Pon=2 ENR=1d1
+row 2 "" "noimd: unknown option '--bogus'" --bogus
+row 2 "" "noimd: unknown option '-x'" -x
+row 2 "" "noimd: unknown option '-x'" --print -Vx
+row 2 "" "noimd: option '--help' takes no value" --help=yes
+row 2 "" "noimd: option '-f' needs a file name" -f
+row 2 "" "noimd: option '--file' needs a file name" --print --file
+row 2 "" "noimd: option '--file' needs a file name, not an empty one" --file ""
+row 2 "" "noimd: IP3i is a result and cannot be set; $inputs" --print IP3i=3
+row 2 "" "noimd: 'Gain' is not an input; $inputs" --print Gain=3
+row 2 "" "noimd: 'G=abc': not a number" --print G=abc
+row 2 "" "noimd: 'G=1,5': not a number" --print G=1,5
+row 2 "" "noimd: 'B=1e39': the number overflows" --print B=1e39
+row 2 "" "noimd: 'Pi=&H10000%': the number does not fit its type mark" --print Pi=\&H10000%
+row 2 "" "noimd: 'foo' is neither an option nor NAME=VALUE" --print foo
+row 2 "" "noimd: '=3' is neither an option nor NAME=VALUE" --print =3
+row 2 "" "noimd: '-f' is neither an option nor NAME=VALUE" --print -- -f
+row 2 "" "noimd: 'G=1' needs --print" G=1
+row 2 "" "noimd: --json needs --print" --json
+row 2 "" "noimd: --save needs --print" --save -f x.dat
+row 2 "" "noimd: adir: not a regular file" -f adir
+row 2 "" "noimd: adir: not a regular file" --print -f adir
+row 2 "" "noimd: /dev/null: not a regular file" --file /dev/null
+[ "$(ls -A "$WORK" | grep -v '^\(adir\|out\|err\)$')" = saved.dat ] || fail "the rows wrote files: $(ls -A "$WORK")"
+rm saved.dat
+
+echo "--print reads the named file and writes only with --save"
+printf '20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n' >kept.dat
+cp kept.dat before.dat
+run --print -f kept.dat Pi=-7
+[ "$STATUS" = 0 ] || fail "status $STATUS: $ERR"
+[[ $(sed -n 6p <<<"$OUT") == "    1. Pi  =   -7.0 dBm       1. B   =   2.400 kHz     1. Poff=   1.00" ]] ||
+    fail "row 6: $(sed -n 6p <<<"$OUT")"
+[ "$(wc -l <<<"$OUT")" = 30 ] || fail "not 30 rows"
+cmp -s kept.dat before.dat || fail "--print without --save changed the file"
+run --print --save -f kept.dat Pi=-7
+[ "$STATUS" = 0 ] || fail "--save: status $STATUS: $ERR"
+[ "$(cat kept.dat)" = "$(printf '20,-7,-60,-40,23,43,-126,2.4,10,2610,-130.1978,6.911825E-02,15,10,1,10,20\r')" ] ||
+    fail "--save wrote: $(od -c kept.dat | head -n 3)"
+[ ! -e noimd.dat ] || fail "--save -f touched noimd.dat"
+run --print --save Pi=-7 $OK
+[ "$STATUS" = 0 ] && [ -f noimd.dat ] || fail "--save without -f: status $STATUS, no noimd.dat"
+
+echo "--save refuses after a load with a notice, and reports a failed save"
+printf '1,2,3,1E+40,5\r\n' >overflow.dat
+cp overflow.dat before.dat
+run --print --save -f overflow.dat
+[ "$STATUS" = 1 ] && [ -n "$ERR" ] && [ -z "$OUT" ] || fail "overflow: status $STATUS, '$ERR'"
+cmp -s overflow.dat before.dat || fail "the refused save wrote"
+run --print -f overflow.dat $OK
+[ "$STATUS" = 0 ] && [ -n "$ERR" ] || fail "the notice without --save: status $STATUS, '$ERR'"
+if [ "$(id -u)" != 0 ]; then
+    mkdir locked && chmod 555 locked
+    run --print --save -f locked/new.dat
+    [ "$STATUS" = 1 ] && [[ $ERR == "noimd: cannot save locked/new.dat: "* ]] || fail "locked: status $STATUS, '$ERR'"
+    [ ! -e locked/new.dat ] || fail "a file appeared in the locked directory"
+fi
+
+echo "output in a locale without the shade: the plain stand-ins"
+OUT="$(env -u TERM LC_ALL=C "$NOIMD" --print 2>/dev/null | head -n 1)"
+[ "$OUT" = "######################## RX Noise & IMD Calculations ###########################" ] ||
+    fail "C locale: '$OUT'"
+
+echo "TERM=dumb and output to a pipe; no locale named: UTF-8, as on the screen"
+OUT="$(TERM=dumb LC_ALL=C.UTF-8 "$NOIMD" --print $OK </dev/null | cat | head -n 1)"
+[ "$OUT" = "$title" ] || fail "TERM=dumb: '$OUT'"
+OUT="$(env -u TERM -u LC_ALL -u LC_CTYPE -u LANG "$NOIMD" --print $OK | head -n 1)"
+[ "$OUT" = "$title" ] || fail "no locale named: '$OUT'"
+
+echo "an output that takes nothing: status 1 and why"
+for args in "--help" "--version" "--print $OK" "--print --json $OK"; do
+    # shellcheck disable=SC2086
+    ERR="$(env -u TERM "$NOIMD" $args 2>&1 >/dev/full)"
+    STATUS=$?
+    [ "$STATUS" = 1 ] && [ "$ERR" = "noimd: standard output: No space left on device" ] ||
+        fail "$args >/dev/full: status $STATUS, '$ERR'"
+done
+
+echo "--help: the usage line first, the manual page last"
+run --help
+[ "$(head -n 1 <<<"$OUT")" = "$usage" ] || fail "usage line"
+[ "$(tail -n 1 <<<"$OUT")" = "Full documentation: man noimd" ] || fail "help does not end with the manual page"
+
+echo "the bash completion offers the options, the names and files after -f"
+complete_words() {
+    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _noimd; printf "%s\n" "${COMPREPLY[@]}"' \
+        _ "$REPO/packaging/noimd.bash-completion" "$@" | LC_ALL=C sort | paste -sd' '
+}
+[ "$(complete_words noimd --p)" = "--print" ] || fail "completion of --p: $(complete_words noimd --p)"
+[ "$(complete_words noimd --print N)" = "NF2= NF=" ] || fail "completion of N: $(complete_words noimd --print N)"
+[ "$(complete_words noimd -f ke)" = "kept.dat" ] || fail "completion after -f: $(complete_words noimd -f ke)"
+if command -v jq >/dev/null; then
+    echo "the JSON reads back with jq"
+    [ "$(env -u TERM "$NOIMD" --print --json Pi=-20 IM=-60 B=0 Poff=1 Pon=2 2>/dev/null | jq -r '.results.IP3i, .failed.noise')" = \
+        "$(printf '10\nB must be above 0 kHz')" ] || fail "jq"
+fi
+
+echo "the README's screen is the program's own --print"
+readme_block="$(awk '$0 == "<!-- screen -->" { on = 1; next } $0 == "<!-- /screen -->" { on = 0 } on' "$REPO/README.md" |
+    sed '1d;$d')"
+[ "$readme_block" = "$(bash "$REPO/tools/readme_screen.sh" "$NOIMD")" ] ||
+    fail "README.md's screen differs from tools/readme_screen.sh (run it with --update)"
+
+if [ "$FAILURES" -eq 0 ]; then echo "all checks passed"; else echo "$FAILURES failed"; fi
+[ "$FAILURES" -eq 0 ]

@@ -1,0 +1,349 @@
+// The printed report against the program itself: the same values typed on
+// the scripted console, Enter in panels 1, 2 and 3, must leave the screen
+// the report prints, cell for cell, and the memory its JSON shows.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/scripted_backend.h"
+#include "lifetime/command_line.h"
+#include "lifetime/json_report.h"
+#include "lifetime/print_run.h"
+#include "lifetime/program.h"
+#include "lifetime/saved_values_file.h"
+#include "lifetime/screen_report.h"
+
+namespace noimd {
+namespace {
+
+namespace keys = console::keys;
+using console::TextScreen;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/noimd-print-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+std::vector<Assignment> assignments_of(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"noimd", "--print"});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    const ParseResult parsed = parse_command_line(static_cast<int>(argv.size()), argv.data());
+    EXPECT_TRUE(parsed.line) << parsed.error.message;
+    return parsed.line ? parsed.line->assignments : std::vector<Assignment>{};
+}
+
+// Keys as text: '>' is Right, '\r' Enter; every other character is itself.
+void type(console::ScriptedBackend& backend, std::string_view script) {
+    for (const char c : script) backend.key(c == '>' ? keys::Right : keys::ch(c));
+}
+
+struct Typed {
+    TextScreen screen;
+    std::string saved;  // the values file F7 wrote
+};
+
+// Starts the program on `file_contents` (none when empty), types the script
+// (which ends with Enter in panel 3), and leaves with F7.
+Typed typed_run(const std::string& file_contents, std::string_view script) {
+    TempDir dir;
+    const std::string path = dir.file("noimd.dat");
+    if (!file_contents.empty()) std::ofstream(path, std::ios::binary) << file_contents;
+    console::ScriptedBackend backend;
+    type(backend, script);
+    backend.key(keys::F7);
+    EXPECT_EQ(run_program(backend, path), 0);
+    EXPECT_FALSE(backend.events_left());
+    return {backend.shown(), read_file(path)};
+}
+
+PrintRun printed_run(const std::string& file_contents, const std::vector<std::string>& arguments) {
+    SavedValues values;
+    if (!file_contents.empty()) read_values(file_contents, values);
+    return run_print(values, assignments_of(arguments));
+}
+
+std::string shown_colours(const TextScreen& screen, int row) {
+    std::string colours = screen.row_attributes(row);
+    const std::string text = screen.row_text(row);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') colours[i] = '.';
+    }
+    return colours;
+}
+
+struct Case {
+    const char* name;
+    std::string file;  // loaded at start; empty: no file
+    std::vector<std::string> arguments;
+    std::string keys;  // the same values typed, then Enter in each panel
+};
+
+const std::string sample_file = "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n";
+
+std::vector<Case> cases() {
+    return {
+        {"the README's values from a first start",
+         "",
+         {"Pi=-20", "IM=-60", "G=10", "Pix=-40", "B=10", "NF=6", "Poff=1", "Pon=2", "ENR=15", "NF2=10",
+          "G1=20"},
+         // Pon is 0 when Poff is typed, so the Pon prompt follows at once.
+         "1i-20\rm-60\rg10\rx-40\r\r>b10\rn6\r\r>11\r2\re15\rn10\rg20\r\r"},
+        {"loaded values and results, a few changed; the IM sign rule and T to NF",
+         sample_file,
+         {"im=12", "T=290", "PON=5", "g1=13"},
+         "1m12\r\r>t290\r\r>25\rg13\r\r"},
+        {"the number reader's other forms; NF to T",
+         sample_file,
+         {"Pi=-1.5E1", "Pix=&HFFFF", "B=1d3", "NF=3", "ENR=  7.5  ", "NF2=2#"},
+         "1i-1.5E1\rx&HFFFF\r\r>b1d3\rn3\r\r>e  7.5  \rn2#\r\r"},
+        {"IMx above -30 dBc: the asterisks",
+         sample_file,
+         {"Pi=-10", "IM=-20", "Pix=-5"},
+         "1i-10\rm-20\rx-5\r\r>\r>\r"},
+    };
+}
+
+TEST(PrintReport, EqualsTheScreenAfterTheSameTyping) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const Typed typed = typed_run(c.file, c.keys);
+        const PrintRun printed = printed_run(c.file, c.arguments);
+        EXPECT_TRUE(printed.failures.empty());
+        for (int row = 1; row <= console::screen_rows; ++row) {
+            if (row == 2 || row == 5) continue;  // the marks: menu level against panel 3
+            SCOPED_TRACE("row " + std::to_string(row));
+            EXPECT_EQ(printed.screen.row_text(row), typed.screen.row_text(row));
+            // Colours of what shows; a blank looks the same in every colour
+            // (the prompt's cleared run is blank in the panel colour).
+            EXPECT_EQ(shown_colours(printed.screen, row), shown_colours(typed.screen, row));
+        }
+        // The menu level's marks: the title underline, no panel dashes.
+        EXPECT_EQ(printed.screen.row_text(2).substr(24, 29), " " + std::string(27, '-') + " ");
+        EXPECT_EQ(printed.screen.row_text(5), std::string(80, ' '));
+        // The memory behind it: F7 there writes what a save here would.
+        EXPECT_EQ(write_form(printed.values), typed.saved);
+    }
+}
+
+TEST(PrintReport, TextIsThirtyTrimmedRowsInUtf8OrStandIns) {
+    const PrintRun run = printed_run(sample_file, {});
+    const std::string utf8 = screen_text(run.screen, console::GlyphTable::utf8());
+    std::vector<std::string> rows;
+    std::istringstream lines(utf8);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[0].substr(0, 6), "\u2591\u2591");
+    EXPECT_EQ(rows[2], "");
+    EXPECT_EQ(rows[29], "    < F1 > : info            < F7 > : exit                            QELTA");
+    for (const std::string& row : rows) {
+        EXPECT_TRUE(row.empty() || row.back() != ' ') << row;
+        EXPECT_EQ(row.find('\x1b'), std::string::npos);
+    }
+    // In a locale without the shade the stand-in takes its place.
+    const std::string plain = screen_text(run.screen, console::GlyphTable::current_locale());
+    EXPECT_EQ(plain.substr(0, 25), std::string(24, '#') + " ");
+}
+
+// A failed calculation leaves only its own block empty.
+TEST(PrintReport, AFailureEmptiesOnlyItsOwnBlock) {
+    const std::vector<std::string> readme = {"Pi=-20", "IM=-60", "G=10",   "Pix=-40", "B=10",  "NF=6",
+                                             "Poff=1", "Pon=2",  "ENR=15", "NF2=10",  "G1=20"};
+    const PrintRun good = printed_run("", readme);
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = readme;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return printed_run("", arguments);
+    };
+    auto block = [](const PrintRun& run, int first_row, int last_row, int column, std::size_t width) {
+        std::string text;
+        for (int row = first_row; row <= last_row; ++row)
+            text += run.screen.row_text(row).substr(static_cast<std::size_t>(column - 1), width) + "|";
+        return text;
+    };
+    auto blank_block = [](int rows, std::size_t width) {
+        std::string text;
+        for (int i = 0; i < rows; ++i) text += std::string(width, ' ') + "|";
+        return text;
+    };
+    const auto imd = [&](const PrintRun& run) { return block(run, 14, 18, 4, 22); };
+    const auto noise = [&](const PrintRun& run) { return block(run, 14, 16, 31, 22); };
+    const auto yratio = [&](const PrintRun& run) { return block(run, 15, 21, 56, 25); };
+
+    {
+        SCOPED_TRACE("B 0");
+        const PrintRun run = with({"B=0"});
+        ASSERT_EQ(run.failures.size(), 1u);
+        EXPECT_EQ(run.failures[0].calculation, Calculation::noise);
+        EXPECT_EQ(run.failures[0].reason, "B must be above 0 kHz");
+        EXPECT_EQ(noise(run), blank_block(3, 22));
+        EXPECT_EQ(imd(run), imd(good));
+        EXPECT_EQ(yratio(run), yratio(good));
+        // The dynamic range is panel 1's, against the Pn still 0.
+        EXPECT_EQ(run.screen.row_text(21).substr(38, 10), "    6.7 dB");
+    }
+    {
+        SCOPED_TRACE("Poff 0");
+        const PrintRun run = with({"Poff=0"});
+        ASSERT_EQ(run.failures.size(), 1u);
+        EXPECT_EQ(run.failures[0].calculation, Calculation::yratio);
+        EXPECT_EQ(yratio(run).substr(0, 25), std::string(25, ' '));
+        EXPECT_EQ(block(run, 15, 20, 56, 25), blank_block(6, 25));
+        EXPECT_EQ(imd(run), imd(good));
+        EXPECT_EQ(noise(run), noise(good));
+        EXPECT_EQ(run.screen.row_text(21), good.screen.row_text(21).substr(0, 55) + std::string(25, ' '));
+    }
+    {
+        SCOPED_TRACE("T -290: the follow-up fails");
+        const PrintRun run = with({"T=-290"});
+        ASSERT_EQ(run.failures.size(), 1u);
+        EXPECT_EQ(run.failures[0].calculation, Calculation::noise);
+        EXPECT_EQ(run.failures[0].reason, "T must be above -290 K");
+        EXPECT_EQ(run.values.T, -290.0f);
+        EXPECT_EQ(run.values.NF, 6.0f);  // as the failed conversion left it
+        EXPECT_EQ(noise(run), blank_block(3, 22));
+    }
+    {
+        SCOPED_TRACE("two failures, in panel order");
+        const PrintRun run = with({"Poff=0", "B=-1"});
+        ASSERT_EQ(run.failures.size(), 2u);
+        EXPECT_EQ(run.failures[0].calculation, Calculation::noise);
+        EXPECT_EQ(run.failures[1].calculation, Calculation::yratio);
+        EXPECT_EQ(imd(run), imd(good));
+    }
+}
+
+// Each calculation's failures in plain words, whatever step fails.
+TEST(PrintReport, FailuresNameTheCalculationAndTheReason) {
+    const std::vector<std::string> working = {"B=1", "Poff=1", "Pon=2"};
+    // Loaded values reach what typing cannot: an NF beyond any T, a Pn far
+    // above the IP3i.
+    const std::string huge_nf = "0,0,0,0,0,0,0,1,900,0,0,0,0,0,0,0,0\r\n";
+    const std::string huge_pn = "0,0,0,0,0,0,0,0,0,0,3E+38,0,0,0,0,0,0\r\n";
+    const struct {
+        std::string file;
+        std::vector<std::string> arguments;
+        Calculation calculation;
+        const char* reason;
+    } cases[] = {
+        {"", {"Pi=3e38", "IM=-3e38"}, Calculation::imd, "IP3i is out of range"},
+        {"", {"Pi=3e38", "G=3e38"}, Calculation::imd, "IP3o is out of range"},
+        {"", {"Pi=3e38", "Pix=-3e38"}, Calculation::imd, "IMx is out of range"},
+        {huge_pn, {"Pi=-3e38", "Pix=-3e38"}, Calculation::imd, "the dynamic range is out of range"},
+        {"", {"B=-1"}, Calculation::noise, "B must be above 0 kHz"},
+        {"", {"T=-300"}, Calculation::noise, "T must be above -290 K"},
+        {"", {"NF=400"}, Calculation::noise, "the noise temperature for this NF is out of range"},
+        {huge_nf, {"B=1"}, Calculation::noise, "Urms is out of range"},
+        {huge_nf, {"B=1", "NF=-3e38", "NF=3e38", "T=1"}, Calculation::noise,
+         "the noise temperature for this NF is out of range"},
+        {"", {"ENR=15", "NF2=10", "G1=3", "Pon=11"}, Calculation::yratio,
+         "NF2 and G1 leave no noise to the first stage (F1 not above 0)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = working;
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.reason);
+        const PrintRun run = printed_run(c.file, arguments);
+        ASSERT_EQ(run.failures.size(), 1u);
+        EXPECT_EQ(run.failures[0].calculation, c.calculation);
+        EXPECT_EQ(run.failures[0].reason, c.reason);
+    }
+    EXPECT_STREQ(calculation_name(Calculation::imd), "IMD");
+    EXPECT_STREQ(calculation_name(Calculation::noise), "noise floor");
+    EXPECT_STREQ(calculation_name(Calculation::yratio), "NF measurement");
+}
+
+// Every "name": number of a JSON object, read back as singles.
+std::map<std::string, float> json_numbers(const std::string& json, const std::string& member) {
+    const std::size_t start = json.find("\"" + member + "\": {");
+    EXPECT_NE(start, std::string::npos) << json;
+    const std::string object = json.substr(start, json.find('}', start) - start);
+    std::map<std::string, float> numbers;
+    const std::regex pair("\"([A-Za-z0-9]+)\": (-?[0-9][0-9.e+-]*)");
+    for (std::sregex_iterator it(object.begin(), object.end(), pair), end; it != end; ++it) {
+        float value = 0.0f;
+        const std::string text = (*it)[2];
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+        numbers[(*it)[1]] = value;
+    }
+    return numbers;
+}
+
+std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+TEST(JsonReport, NumbersAreTheSinglesInMemory) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const PrintRun run = printed_run(c.file, c.arguments);
+        const std::string json = json_report(run);
+        const SavedValues& v = run.values;
+        const calc::DerivedResults& d = run.derived;
+        const std::map<std::string, float> inputs = {
+            {"G", v.G},       {"Pi", v.Pi},   {"IM", v.IM},   {"Pix", v.Pix},   {"B", v.B},     {"NF", v.NF},
+            {"T", v.T},       {"ENR", v.ENR}, {"Pon", v.Pon}, {"Poff", v.Poff}, {"NF2", v.NF2}, {"G1", v.G1}};
+        const std::map<std::string, float> results = {
+            {"IP3i", v.IP3i}, {"IP3o", v.IP3o},   {"IMx", v.IMx},   {"IMxLevel", d.IMxLevel},
+            {"Pn", v.Pn},     {"Urms", v.Urms},   {"DR", d.DR},     {"NFtot", d.NFtot},
+            {"Ttot", d.Ttot}, {"NF1", d.NF1},     {"T1", d.T1}};
+        for (const auto& [member, expected] : {std::pair{"inputs", inputs}, std::pair{"results", results}}) {
+            const std::map<std::string, float> shown = json_numbers(json, member);
+            ASSERT_EQ(shown.size(), expected.size()) << json;
+            for (const auto& [name, value] : expected) {
+                SCOPED_TRACE(name);
+                ASSERT_TRUE(shown.contains(name));
+                EXPECT_EQ(bits(shown.at(name)), bits(value));
+            }
+        }
+        EXPECT_NE(json.find("\"failed\": {}}"), std::string::npos) << json;
+        EXPECT_EQ(json.back(), '\n');
+        EXPECT_EQ(json.find('\n'), json.size() - 1);
+    }
+}
+
+TEST(JsonReport, FailedCalculationsLeaveTheirResultsOut) {
+    const PrintRun run = printed_run(sample_file, {"B=0", "Poff=0"});
+    const std::string json = json_report(run);
+    const std::map<std::string, float> results = json_numbers(json, "results");
+    for (const char* name : {"Pn", "Urms", "NFtot", "Ttot", "NF1", "T1"}) EXPECT_FALSE(results.contains(name)) << name;
+    for (const char* name : {"IP3i", "IP3o", "IMx", "IMxLevel", "DR"}) EXPECT_TRUE(results.contains(name)) << name;
+    EXPECT_NE(json.find("\"failed\": {\"noise\": \"B must be above 0 kHz\", \"yratio\": \""), std::string::npos)
+        << json;
+}
+
+TEST(JsonReport, ShortestTextOfTheSingle) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {{0.0f, "0"}, {-0.0f, "-0"}, {2.4f, "2.4"}, {-130.5f, "-130.5"},
+                 {864.5108f, "864.5108"}, {3.4028235e38f, "3.4028235e+38"}, {1e-45f, "1e-45"}};
+    for (const auto& c : cases) EXPECT_EQ(json_number(c.value), c.text);
+}
+
+}  // namespace
+}  // namespace noimd
