@@ -11,6 +11,9 @@ long double ratio_of(float decibels) { return power(10.0f, decibels / 10.0L); }
 }  // namespace
 
 void y_factor_compute(const YFactorInputs& inputs, const YFactorResults& results) {
+    // Poff 0 fails before Y is stored, as the division would; the reason
+    // names the readings rather than the arithmetic.
+    if (inputs.Poff == 0.0f) throw RunFailure("Poff and Pon must be above 0");
     store(results.Y, divide(inputs.Pon, inputs.Poff));
     // Power readings in a linear unit are above zero, and a source that is
     // on adds noise: anything else is no measurement (readings typed in dBm,

@@ -8,6 +8,9 @@ set -u
 NOIMD="$(realpath "$1")"
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
 FAILURES=0
+# shellcheck source=tests/e2e/require.sh
+. "$REPO/tests/e2e/require.sh"
+e2e_require mktemp jq
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/noimd_cli.XXXXXX")" || { echo "no scratch directory"; exit 1; }
 trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
@@ -69,7 +72,7 @@ row 0 "$title" "" --pr G=3 $OK
 row 0 "$title" "" --print --save --file saved.dat $OK
 row 0 "$title" "" G=1 pi=-20 $OK --print IM=12 G=
 row 0 "$title" "" --print -- Pi=-20 $OK
-row 3 '{"inputs": {"G": 0, "Pi": 0, "IM": -12, "Pix": 0, "B": 0, "NF": 0, "T": 0, "ENR": 0, "Pon": 0, "Poff": 0, "NF2": 0, "G1": 0}, "results": {"IP3i": 6, "IP3o": 6, "IMx": -12, "IMxLevel": -12, "DR": 4}, "failed": {"noise": "B must be above 0 kHz", "yratio": "division by zero"}}' \
+row 3 '{"inputs": {"G": 0, "Pi": 0, "IM": -12, "Pix": 0, "B": 0, "NF": 0, "T": 0, "ENR": 0, "Pon": 0, "Poff": 0, "NF2": 0, "G1": 0}, "results": {"IP3i": 6, "IP3o": 6, "IMx": -12, "IMxLevel": -12, "DR": 4}, "failed": {"noise": "B must be above 0 kHz", "yratio": "Poff and Pon must be above 0"}}' \
     "noise floor: B must be above 0 kHz" --print --json IM=12 B=0 Poff=0
 row 3 "$title" "noise floor: B must be above 0 kHz" --print Pi=-20 IM=-60 Poff=1 Pon=2
 row 3 "$title" "noise floor: T must be above -290 K" --print T=-290 B=1 Poff=1 Pon=2

@@ -19,6 +19,7 @@ chmod 755 "$BIN_DIR/noimd"
 BIN="$BIN_DIR/noimd"
 
 if [ "$(id -u)" = 0 ]; then
+    e2e_require setpriv
     AS_USER=(setpriv --reuid="$NOBODY" --regid="$NOBODY" --clear-groups)
 else
     AS_USER=()
