@@ -30,12 +30,12 @@ struct Key {
 };
 
 Key ch(char c) { return {std::string(1, c), KeyPress{static_cast<std::uint8_t>(c), 0}}; }
-const Key kRight{"\x1b[C", {0, 77}};
-const Key kLeft{"\x1b[D", {0, 75}};
-const Key kUp{"\x1b[A", {0, 72}};
-const Key kDown{"\x1b[B", {0, 80}};
-const Key kF1{"\x1bOP", {0, 59}};
-const Key kEsc{"\x1b", {27, 0}};
+const Key kRight{"\x1b[C", {0, noimd::console::KEY_RIGHT}};
+const Key kLeft{"\x1b[D", {0, noimd::console::KEY_LEFT}};
+const Key kUp{"\x1b[A", {0, noimd::console::KEY_UP}};
+const Key kDown{"\x1b[B", {0, noimd::console::KEY_DOWN}};
+const Key kF1{"\x1bOP", {0, noimd::console::KEY_F1}};
+const Key kEsc{"\x1b", {noimd::console::KEY_ESC, 0}};
 
 const char* kSavedLine = "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n";
 

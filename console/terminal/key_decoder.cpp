@@ -53,12 +53,28 @@ struct PcCodes {
 // The PC scan codes of the enhanced keyboard. Shift leaves the cursor block
 // as it is.
 constexpr std::array<PcCodes, 22> pc_codes = {{
-    {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},   {62, 87, 97, 107},
-    {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110},  {66, 91, 101, 111},
-    {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
-    {72, 72, 141, 152},  {80, 80, 145, 160},  {75, 75, 115, 155},  {77, 77, 116, 157},
-    {71, 71, 119, 151},  {79, 79, 117, 159},  {73, 73, 132, 153},  {81, 81, 118, 161},
-    {82, 82, 146, 162},  {83, 83, 147, 163},
+    {console::KEY_F1, 84, 94, 104},
+    {console::KEY_F2, 85, 95, 105},
+    {console::KEY_F3, 86, 96, 106},
+    {console::KEY_F4, 87, 97, 107},
+    {console::KEY_F5, 88, 98, 108},
+    {console::KEY_F6, 89, 99, 109},
+    {console::KEY_F7, 90, 100, 110},
+    {console::KEY_F8, 91, 101, 111},
+    {console::KEY_F9, 92, 102, 112},
+    {console::KEY_F10, 93, 103, 113},
+    {console::KEY_F11, 135, 137, 139},
+    {console::KEY_F12, 136, 138, 140},
+    {console::KEY_UP, console::KEY_UP, 141, 152},
+    {console::KEY_DOWN, console::KEY_DOWN, 145, 160},
+    {console::KEY_LEFT, console::KEY_LEFT, console::KEY_CTRL_LEFT, 155},
+    {console::KEY_RIGHT, console::KEY_RIGHT, console::KEY_CTRL_RIGHT, 157},
+    {console::KEY_HOME, console::KEY_HOME, console::KEY_CTRL_HOME, 151},
+    {console::KEY_END, console::KEY_END, console::KEY_CTRL_END, 159},
+    {console::KEY_PGUP, console::KEY_PGUP, 132, 153},
+    {console::KEY_PGDN, console::KEY_PGDN, console::KEY_CTRL_PGDN, 161},
+    {console::KEY_INS, console::KEY_INS, 146, 162},
+    {console::KEY_DEL, console::KEY_DEL, 147, 163},
 }};
 
 // Ctrl outranks Alt, Alt outranks Shift: Ctrl+Shift+Left is Ctrl+Left.
@@ -89,14 +105,11 @@ std::optional<KeyPress> alt_key(char32_t c) {
     return std::nullopt;
 }
 
-constexpr std::uint8_t alt_backspace = 14;
-constexpr std::uint8_t alt_enter = 28;
-
 // A control byte typed on its own. DEL and ^H are both Backspace; NUL
 // (Ctrl+Space) has no code of its own on the PC keyboard and is dropped.
 std::optional<KeyPress> control_key(std::uint8_t byte) {
     if (byte == 0) return std::nullopt;
-    if (byte == 0x7F) return character(8);
+    if (byte == 0x7F) return character(console::KEY_BACKSPACE);
     return character(byte);
 }
 
@@ -112,26 +125,28 @@ std::optional<KeyPress> typed(char32_t c) {
 // modifyOtherKeys). `c` is the unshifted key.
 std::optional<KeyPress> character_key(char32_t c, int mods) {
     switch (c) {
-    case 27: return character(27);
-    case 13: return (mods & alt_bit) ? no_character(alt_enter) : character(13);
-    case 9:
-        if (mods & shift_bit) return no_character(console::scan::shift_tab);
+    case console::KEY_ESC: return character(console::KEY_ESC);
+    case console::KEY_ENTER:
+        return (mods & alt_bit) ? no_character(console::KEY_ALT_ENTER) : character(console::KEY_ENTER);
+    case console::KEY_TAB:
+        if (mods & shift_bit) return no_character(console::KEY_SHIFT_TAB);
         if (mods & (ctrl_bit | alt_bit)) return std::nullopt;
-        return character(9);
-    case 8:
-    case 127: return (mods & alt_bit) ? no_character(alt_backspace) : character(8);
+        return character(console::KEY_TAB);
+    case console::KEY_BACKSPACE:
+    case 127:
+        return (mods & alt_bit) ? no_character(console::KEY_ALT_BACKSPACE) : character(console::KEY_BACKSPACE);
     default: break;
     }
     if (mods & ctrl_bit) {
         if (c >= 'a' && c <= 'z') return character(static_cast<std::uint8_t>(c - 'a' + 1));
         if (c >= 'A' && c <= 'Z') return character(static_cast<std::uint8_t>(c - 'A' + 1));
         switch (c) {
-        case '[': return character(27);
-        case '\\': return character(28);
-        case ']': return character(29);
-        case '^': return character(30);
-        case '_':
-        case '/': return character(31);
+        case '[':
+        case '\\':
+        case ']':
+        case '^':
+        case '_': return character(console::ctrl(static_cast<char>(c)));
+        case '/': return character(console::ctrl('_'));
         default: return std::nullopt;
         }
     }
@@ -197,7 +212,7 @@ std::optional<KeyPress> kitty_functional(long code) {
     case 57411: return character('*');
     case 57412: return character('-');
     case 57413: return character('+');
-    case 57414: return character(13);
+    case 57414: return character(console::KEY_ENTER);
     case 57415: return character('=');
     case 57416: return character(',');
     case 57417: return named_key(Named::left, 0);
@@ -306,7 +321,7 @@ Inputs csi_sequence(const Parameters& p, std::string_view intermediates, char fi
     const int mods = modifier_bits(p.at(1)) | alt;
     if (const auto name = shared_final_letter(final_byte)) return key(named_key(*name, mods));
     switch (final_byte) {
-    case 'Z': return key(no_character(console::scan::shift_tab));
+    case 'Z': return key(no_character(console::KEY_SHIFT_TAB));
     // rxvt's Shift+arrows.
     case 'a': return key(named_key(Named::up, mods | shift_bit));
     case 'b': return key(named_key(Named::down, mods | shift_bit));
@@ -341,8 +356,8 @@ Inputs ss3_sequence(const Parameters& p, char final_byte, int alt) {
     case 'c': return key(named_key(Named::right, mods | ctrl_bit));
     case 'd': return key(named_key(Named::left, mods | ctrl_bit));
     // The keypad in application mode.
-    case 'M': return key(character(13));
-    case 'I': return key(character(9));
+    case 'M': return key(character(console::KEY_ENTER));
+    case 'I': return key(character(console::KEY_TAB));
     case 'j': return key(character('*'));
     case 'k': return key(character('+'));
     case 'l': return key(character(','));
@@ -472,21 +487,21 @@ struct KeyDecoder::Impl {
     }
 
     static Step after_escape(const KeyDecoder& decoder, std::string_view bytes, bool at_end) {
-        if (bytes.size() == 1) return at_end ? take(1, key(character(27))) : wait();
+        if (bytes.size() == 1) return at_end ? take(1, key(character(console::KEY_ESC))) : wait();
         const auto next = static_cast<std::uint8_t>(bytes[1]);
         if (next == '[' || next == 'O') return sequence(bytes, 1, at_end, 0);
         if (next == 0x1B) {
             // ESC ESC [ ... is how rxvt sends Alt with a cursor or function
             // key; any other ESC ESC is Esc pressed twice.
-            if (bytes.size() == 2) return at_end ? take(1, key(character(27))) : wait();
+            if (bytes.size() == 2) return at_end ? take(1, key(character(console::KEY_ESC))) : wait();
             if (bytes[2] == '[' || bytes[2] == 'O') return sequence(bytes, 2, at_end, alt_bit);
-            return take(1, key(character(27)));
+            return take(1, key(character(console::KEY_ESC)));
         }
         switch (next) {
-        case '\t': return take(2, key(no_character(console::scan::shift_tab)));  // Linux console
+        case '\t': return take(2, key(no_character(console::KEY_SHIFT_TAB)));  // Linux console
         case 0x7F:
-        case 0x08: return take(2, key(no_character(alt_backspace)));
-        case '\r': return take(2, key(no_character(alt_enter)));
+        case 0x08: return take(2, key(no_character(console::KEY_ALT_BACKSPACE)));
+        case '\r': return take(2, key(no_character(console::KEY_ALT_ENTER)));
         default: break;
         }
         if (next < 0x80) return take(2, key(alt_key(next)));
