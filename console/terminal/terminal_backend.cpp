@@ -20,6 +20,7 @@
 #include "console/terminal/terminal_profile.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminfo_keys.h"
+#include "console/write_all.h"
 
 namespace noimd::terminal {
 namespace {
@@ -255,18 +256,8 @@ private:
     // Everything of one update in one write(); a failed write (EIO after a
     // hang-up, EPIPE) ends the run as the end of input does.
     void send(const std::string& bytes) {
-        std::size_t done = 0;
-        while (!output_lost_ && done < bytes.size()) {
-            const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0 && errno == EAGAIN) {
-                pollfd fd{STDOUT_FILENO, POLLOUT, 0};
-                poll(&fd, 1, -1);
-                continue;
-            }
-            if (written <= 0) output_lost_ = input_ended_ = true;
-            else done += static_cast<std::size_t>(written);
-        }
+        if (output_lost_) return;
+        if (!console::write_all(STDOUT_FILENO, bytes)) output_lost_ = input_ended_ = true;
     }
 
     TerminalSession& session_;
