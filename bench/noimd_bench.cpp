@@ -17,7 +17,8 @@
 
 #include "lower_bound.h"
 #include "model_replay.h"
-#include "pty_session.h"
+#include "testsupport/pty_session.h"
+#include "testsupport/temp_directory.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ std::string binary_path;
 std::string vim_path;
 
 std::string fresh_directory(bool with_values) {
-    char templ[] = "/tmp/noimd-bench-XXXXXX";
-    std::string dir = mkdtemp(templ);
+    const std::string dir = noimd::testsupport::make_temp_directory("noimd-bench").string();
     if (with_values) std::ofstream(dir + "/noimd.dat", std::ios::binary) << kSavedLine;
     return dir;
 }
@@ -94,7 +94,7 @@ void economy(const std::string& name, const std::vector<Key>& keys, std::size_t 
     Figures bytes, ratio;
     for (int run = 0; run < runs; ++run) {
         std::string dir = fresh_directory(true);
-        bench::PtySession session({binary_path}, environment(), dir);
+        noimd::testsupport::PtySession session({binary_path}, environment(), dir);
         std::string first = session.read_until_quiet(150'000);
         std::size_t measured = keys.empty() ? first.size() : 0;
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -112,7 +112,7 @@ void economy(const std::string& name, const std::vector<Key>& keys, std::size_t 
 
 Figures key_latency(const std::vector<std::string>& argv, const std::string& dir, const std::string& prelude,
                     const std::vector<std::string>& keys) {
-    bench::PtySession session(argv, environment(), dir);
+    noimd::testsupport::PtySession session(argv, environment(), dir);
     session.read_until_quiet(300'000);
     if (!prelude.empty()) {
         session.write_bytes(prelude);
@@ -120,7 +120,7 @@ Figures key_latency(const std::vector<std::string>& argv, const std::string& dir
     }
     Figures latency;
     for (const std::string& k : keys) {
-        std::int64_t sent = bench::now_us();
+        std::int64_t sent = noimd::testsupport::now_us();
         session.write_bytes(k);
         std::string out = session.read_until_quiet(30'000);
         if (!out.empty()) latency.add(static_cast<double>(session.last_byte_us() - sent));
@@ -132,7 +132,7 @@ Figures startup(const std::vector<std::string>& argv, bool with_values, int runs
     Figures times;
     for (int run = 0; run < runs; ++run) {
         std::string dir = fresh_directory(with_values);
-        bench::PtySession session(argv, environment(), dir);
+        noimd::testsupport::PtySession session(argv, environment(), dir);
         session.read_until_quiet(200'000);
         times.add(static_cast<double>(session.last_byte_us() - session.started_us()));
         fs::remove_all(dir);
@@ -205,12 +205,12 @@ int main(int argc, char** argv) {
         bool all_ok = true;
         for (int run = 0; run < std::max(1, runs / 2); ++run) {
             std::string tdir = fresh_directory(false);
-            bench::PtySession session({binary_path}, environment(), tdir);
+            noimd::testsupport::PtySession session({binary_path}, environment(), tdir);
             session.read_until_quiet(150'000);
-            std::int64_t start = bench::now_us();
+            std::int64_t start = noimd::testsupport::now_us();
             session.write_all_draining(keys);
             int status = session.wait_exit();
-            std::int64_t end = bench::now_us();
+            std::int64_t end = noimd::testsupport::now_us();
             std::string saved = read_file(tdir + "/noimd.dat");
             bool ok = status == 0 && saved.rfind("0,1234.5," + std::to_string(steps) + ",", 0) == 0;
             all_ok = all_ok && ok;
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     // Idle CPU and memory; then a 100,000-key session for growth.
     {
         std::string idir = fresh_directory(true);
-        bench::PtySession session({binary_path}, environment(), idir);
+        noimd::testsupport::PtySession session({binary_path}, environment(), idir);
         session.read_until_quiet(150'000);
         long before = session.cpu_ticks();
         usleep(5'000'000);
