@@ -30,7 +30,7 @@ command -v tmux >/dev/null || { echo "readme_screen: tmux is needed" >&2; exit 1
 export LC_ALL=C.UTF-8
 
 socket=noimd_readme_$$
-scratch=$(mktemp -d)
+scratch=$(mktemp -d) || exit 1
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
   rm -rf "$scratch"
