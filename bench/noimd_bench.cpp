@@ -1,7 +1,9 @@
 // Measures what noimd does for a user at a real (pseudo-)terminal: bytes per
 // update against the lower bound of the screen change, key latency and
-// start-up against vim in the same harness, type-ahead throughput, idle CPU
-// and memory. Prints one table; asserts nothing.
+// start-up against their floors (a raw-mode echo of one byte, a program that
+// writes the same first frame from a constant) and against vim, all in the
+// same harness, type-ahead throughput, idle CPU and memory. Prints one
+// table; asserts nothing.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,9 @@ const char* kSavedLine = "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10
 
 std::string binary_path;
 std::string vim_path;
+std::string floor_echo_path;
+std::string floor_frame_path;
+std::string first_frame;  // noimd's start-up frame, as the harness read it
 
 std::string fresh_directory(bool with_values) {
     const std::string dir = noimd::testsupport::make_temp_directory("noimd-bench").string();
@@ -96,6 +101,7 @@ void economy(const std::string& name, const std::vector<Key>& keys, std::size_t 
         std::string dir = fresh_directory(true);
         noimd::testsupport::PtySession session({binary_path}, environment(), dir);
         std::string first = session.read_until_quiet(150'000);
+        if (keys.empty() && first_frame.empty()) first_frame = first;
         std::size_t measured = keys.empty() ? first.size() : 0;
         for (std::size_t i = 0; i < keys.size(); ++i) {
             session.write_bytes(keys[i].bytes);
@@ -151,6 +157,9 @@ std::string read_file(const std::string& path) {
 
 int main(int argc, char** argv) {
     binary_path = fs::absolute(argc > 1 ? argv[1] : "build/noimd").string();
+    const fs::path here = fs::canonical("/proc/self/exe").parent_path();
+    floor_echo_path = (here / "noimd_floor_echo").string();
+    floor_frame_path = (here / "noimd_floor_frame").string();
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     for (const char* candidate : {"/usr/bin/vim", "/usr/bin/vim.basic", "/usr/bin/vim.tiny"}) {
         if (access(candidate, X_OK) == 0) { vim_path = candidate; break; }
@@ -175,6 +184,14 @@ int main(int argc, char** argv) {
     Figures noimd_latency = key_latency({binary_path}, dir, "1", session_keys);
     fs::remove_all(dir);
     row("key latency, 1000 keys (us)", noimd_latency.text());
+    {
+        dir = fresh_directory(false);
+        Figures floor = key_latency({floor_echo_path}, dir, "", session_keys);
+        fs::remove_all(dir);
+        char note[64];
+        std::snprintf(note, sizeof note, "noimd / floor %.2f", noimd_latency.median() / floor.median());
+        row("floor: raw-mode echo of one byte (us)", floor.text(), note);
+    }
     if (!vim_path.empty()) {
         std::vector<std::string> letters;
         for (int i = 0; i < 1000; ++i) letters.push_back(std::string(1, static_cast<char>('a' + i % 26)));
@@ -190,6 +207,12 @@ int main(int argc, char** argv) {
 
     Figures noimd_start = startup({binary_path}, true, runs);
     row("start-up to first full frame (us)", noimd_start.text());
+    {
+        Figures floor = startup({floor_frame_path, first_frame}, false, runs);
+        char note[64];
+        std::snprintf(note, sizeof note, "noimd / floor %.2f", noimd_start.median() / floor.median());
+        row("floor: same first frame from a constant (us)", floor.text(), note);
+    }
     if (!vim_path.empty()) {
         Figures vim_start = startup({vim_path, "-u", "NONE", "-N", "-i", "NONE"}, false, runs);
         char note[64];
