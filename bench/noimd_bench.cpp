@@ -1,7 +1,9 @@
 // Measures what noimd does for a user at a real (pseudo-)terminal: bytes per
 // update against the lower bound of the screen change, key latency and
-// start-up against vim in the same harness, type-ahead throughput, idle CPU
-// and memory. Prints one table; asserts nothing.
+// start-up against their floors (a raw-mode echo of one byte, a program that
+// writes the same first frame from a constant) and against vim, all in the
+// same harness, type-ahead throughput, idle CPU and memory. Prints one
+// table; asserts nothing.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +19,8 @@
 
 #include "lower_bound.h"
 #include "model_replay.h"
-#include "pty_session.h"
+#include "testsupport/pty_session.h"
+#include "testsupport/temp_directory.h"
 
 namespace {
 
@@ -30,21 +33,23 @@ struct Key {
 };
 
 Key ch(char c) { return {std::string(1, c), KeyPress{static_cast<std::uint8_t>(c), 0}}; }
-const Key kRight{"\x1b[C", {0, 77}};
-const Key kLeft{"\x1b[D", {0, 75}};
-const Key kUp{"\x1b[A", {0, 72}};
-const Key kDown{"\x1b[B", {0, 80}};
-const Key kF1{"\x1bOP", {0, 59}};
-const Key kEsc{"\x1b", {27, 0}};
+const Key kRight{"\x1b[C", {0, noimd::console::KEY_RIGHT}};
+const Key kLeft{"\x1b[D", {0, noimd::console::KEY_LEFT}};
+const Key kUp{"\x1b[A", {0, noimd::console::KEY_UP}};
+const Key kDown{"\x1b[B", {0, noimd::console::KEY_DOWN}};
+const Key kF1{"\x1bOP", {0, noimd::console::KEY_F1}};
+const Key kEsc{"\x1b", {noimd::console::KEY_ESC, 0}};
 
 const char* kSavedLine = "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n";
 
 std::string binary_path;
 std::string vim_path;
+std::string floor_echo_path;
+std::string floor_frame_path;
+std::string first_frame;  // noimd's start-up frame, as the harness read it
 
 std::string fresh_directory(bool with_values) {
-    char templ[] = "/tmp/noimd-bench-XXXXXX";
-    std::string dir = mkdtemp(templ);
+    const std::string dir = noimd::testsupport::make_temp_directory("noimd-bench").string();
     if (with_values) std::ofstream(dir + "/noimd.dat", std::ios::binary) << kSavedLine;
     return dir;
 }
@@ -94,8 +99,9 @@ void economy(const std::string& name, const std::vector<Key>& keys, std::size_t 
     Figures bytes, ratio;
     for (int run = 0; run < runs; ++run) {
         std::string dir = fresh_directory(true);
-        bench::PtySession session({binary_path}, environment(), dir);
+        noimd::testsupport::PtySession session({binary_path}, environment(), dir);
         std::string first = session.read_until_quiet(150'000);
+        if (keys.empty() && first_frame.empty()) first_frame = first;
         std::size_t measured = keys.empty() ? first.size() : 0;
         for (std::size_t i = 0; i < keys.size(); ++i) {
             session.write_bytes(keys[i].bytes);
@@ -112,7 +118,7 @@ void economy(const std::string& name, const std::vector<Key>& keys, std::size_t 
 
 Figures key_latency(const std::vector<std::string>& argv, const std::string& dir, const std::string& prelude,
                     const std::vector<std::string>& keys) {
-    bench::PtySession session(argv, environment(), dir);
+    noimd::testsupport::PtySession session(argv, environment(), dir);
     session.read_until_quiet(300'000);
     if (!prelude.empty()) {
         session.write_bytes(prelude);
@@ -120,7 +126,7 @@ Figures key_latency(const std::vector<std::string>& argv, const std::string& dir
     }
     Figures latency;
     for (const std::string& k : keys) {
-        std::int64_t sent = bench::now_us();
+        std::int64_t sent = noimd::testsupport::now_us();
         session.write_bytes(k);
         std::string out = session.read_until_quiet(30'000);
         if (!out.empty()) latency.add(static_cast<double>(session.last_byte_us() - sent));
@@ -132,7 +138,7 @@ Figures startup(const std::vector<std::string>& argv, bool with_values, int runs
     Figures times;
     for (int run = 0; run < runs; ++run) {
         std::string dir = fresh_directory(with_values);
-        bench::PtySession session(argv, environment(), dir);
+        noimd::testsupport::PtySession session(argv, environment(), dir);
         session.read_until_quiet(200'000);
         times.add(static_cast<double>(session.last_byte_us() - session.started_us()));
         fs::remove_all(dir);
@@ -151,6 +157,9 @@ std::string read_file(const std::string& path) {
 
 int main(int argc, char** argv) {
     binary_path = fs::absolute(argc > 1 ? argv[1] : "build/noimd").string();
+    const fs::path here = fs::canonical("/proc/self/exe").parent_path();
+    floor_echo_path = (here / "noimd_floor_echo").string();
+    floor_frame_path = (here / "noimd_floor_frame").string();
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     for (const char* candidate : {"/usr/bin/vim", "/usr/bin/vim.basic", "/usr/bin/vim.tiny"}) {
         if (access(candidate, X_OK) == 0) { vim_path = candidate; break; }
@@ -175,6 +184,14 @@ int main(int argc, char** argv) {
     Figures noimd_latency = key_latency({binary_path}, dir, "1", session_keys);
     fs::remove_all(dir);
     row("key latency, 1000 keys (us)", noimd_latency.text());
+    {
+        dir = fresh_directory(false);
+        Figures floor = key_latency({floor_echo_path}, dir, "", session_keys);
+        fs::remove_all(dir);
+        char note[64];
+        std::snprintf(note, sizeof note, "noimd / floor %.2f", noimd_latency.median() / floor.median());
+        row("floor: raw-mode echo of one byte (us)", floor.text(), note);
+    }
     if (!vim_path.empty()) {
         std::vector<std::string> letters;
         for (int i = 0; i < 1000; ++i) letters.push_back(std::string(1, static_cast<char>('a' + i % 26)));
@@ -190,6 +207,12 @@ int main(int argc, char** argv) {
 
     Figures noimd_start = startup({binary_path}, true, runs);
     row("start-up to first full frame (us)", noimd_start.text());
+    {
+        Figures floor = startup({floor_frame_path, first_frame}, false, runs);
+        char note[64];
+        std::snprintf(note, sizeof note, "noimd / floor %.2f", noimd_start.median() / floor.median());
+        row("floor: same first frame from a constant (us)", floor.text(), note);
+    }
     if (!vim_path.empty()) {
         Figures vim_start = startup({vim_path, "-u", "NONE", "-N", "-i", "NONE"}, false, runs);
         char note[64];
@@ -205,12 +228,12 @@ int main(int argc, char** argv) {
         bool all_ok = true;
         for (int run = 0; run < std::max(1, runs / 2); ++run) {
             std::string tdir = fresh_directory(false);
-            bench::PtySession session({binary_path}, environment(), tdir);
+            noimd::testsupport::PtySession session({binary_path}, environment(), tdir);
             session.read_until_quiet(150'000);
-            std::int64_t start = bench::now_us();
+            std::int64_t start = noimd::testsupport::now_us();
             session.write_all_draining(keys);
             int status = session.wait_exit();
-            std::int64_t end = bench::now_us();
+            std::int64_t end = noimd::testsupport::now_us();
             std::string saved = read_file(tdir + "/noimd.dat");
             bool ok = status == 0 && saved.rfind("0,1234.5," + std::to_string(steps) + ",", 0) == 0;
             all_ok = all_ok && ok;
@@ -223,7 +246,7 @@ int main(int argc, char** argv) {
     // Idle CPU and memory; then a 100,000-key session for growth.
     {
         std::string idir = fresh_directory(true);
-        bench::PtySession session({binary_path}, environment(), idir);
+        noimd::testsupport::PtySession session({binary_path}, environment(), idir);
         session.read_until_quiet(150'000);
         long before = session.cpu_ticks();
         usleep(5'000'000);
@@ -259,7 +282,7 @@ int main(int argc, char** argv) {
         std::string hdir = fresh_directory(true);
         std::vector<std::string> env = environment();
         env[0] = "TERM=screen";
-        bench::PtySession session({binary_path}, env, hdir);
+        noimd::testsupport::PtySession session({binary_path}, env, hdir);
         session.read_until_quiet(150'000);
         const long small = session.peak_resident_kib();
         session.resize(65535, 65535);

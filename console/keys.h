@@ -15,43 +15,54 @@ struct KeyPress {
 // Length 0: no key; 1: the character code; 2: NUL then the scan code.
 using KeyString = std::string;
 
+// Key codes, each named once: the last byte of a key string. Character codes
+// stand alone; PC scan codes follow a NUL. The two ranges overlap (15 is
+// Ctrl+O typed and Shift+Tab after NUL), which is why key_is tests the last
+// byte only where the program means both, as F1 and ";" alike.
 enum KeyCode : std::uint8_t {
+    // Character codes.
+    KEY_BREAK = 3,       // Ctrl+C
+    KEY_BACKSPACE = 8,
     KEY_TAB = 9,
+    KEY_LINE_FEED = 10,  // Ctrl+J
     KEY_ENTER = 13,
-    KEY_BLANK = 21,  // Ctrl+U, Alt+Y
+    KEY_BLANK = 21,      // Ctrl+U; after NUL, Alt+Y
     KEY_ESC = 27,
+    // PC scan codes of keys without a character.
+    KEY_ALT_BACKSPACE = 14,
+    KEY_SHIFT_TAB = 15,
+    KEY_ALT_ENTER = 28,
     KEY_F1 = 59,
+    KEY_F2 = 60,
+    KEY_F3 = 61,
+    KEY_F4 = 62,
+    KEY_F5 = 63,
+    KEY_F6 = 64,
     KEY_F7 = 65,
+    KEY_F8 = 66,
+    KEY_F9 = 67,
+    KEY_F10 = 68,
+    KEY_HOME = 71,
     KEY_UP = 72,
+    KEY_PGUP = 73,
     KEY_LEFT = 75,
     KEY_RIGHT = 77,
+    KEY_END = 79,
     KEY_DOWN = 80,
     KEY_PGDN = 81,
+    KEY_INS = 82,
+    KEY_DEL = 83,
+    KEY_CTRL_LEFT = 115,
+    KEY_CTRL_RIGHT = 116,
+    KEY_CTRL_END = 117,
+    KEY_CTRL_PGDN = 118,
+    KEY_CTRL_HOME = 119,
+    KEY_F11 = 133,
+    KEY_F12 = 134,
 };
 
-// PC scan codes the backends deliver for keys without a character.
-namespace scan {
-inline constexpr std::uint8_t shift_tab = 15;
-inline constexpr std::uint8_t f1 = 59;  // F1..F10 are 59..68
-inline constexpr std::uint8_t f10 = 68;
-inline constexpr std::uint8_t home = 71;
-inline constexpr std::uint8_t up = 72;
-inline constexpr std::uint8_t pgup = 73;
-inline constexpr std::uint8_t left = 75;
-inline constexpr std::uint8_t right = 77;
-inline constexpr std::uint8_t end = 79;
-inline constexpr std::uint8_t down = 80;
-inline constexpr std::uint8_t pgdn = 81;
-inline constexpr std::uint8_t ins = 82;
-inline constexpr std::uint8_t del = 83;
-inline constexpr std::uint8_t ctrl_left = 115;
-inline constexpr std::uint8_t ctrl_right = 116;
-inline constexpr std::uint8_t ctrl_end = 117;
-inline constexpr std::uint8_t ctrl_pgdn = 118;
-inline constexpr std::uint8_t ctrl_home = 119;
-inline constexpr std::uint8_t f11 = 133;
-inline constexpr std::uint8_t f12 = 134;
-}  // namespace scan
+// The character code Ctrl with `c` types: ctrl('B') is 2, ctrl(']') is 29.
+constexpr std::uint8_t ctrl(char c) { return static_cast<std::uint8_t>(c & 0x1F); }
 
 // A press with neither a character nor a scan code is a NUL byte of
 // redirected input; it reads as the one-byte string holding that NUL.

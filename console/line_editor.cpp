@@ -24,8 +24,8 @@ bool is_word_character(char c) {
 // Control characters that are typed into the line like printable ones.
 bool is_typed_control(std::uint8_t code) {
     switch (code) {
-    case 1: case 4: case 15: case 16: case 17: case 19:
-    case 22: case 23: case 24: case 25: case 26:
+    case ctrl('A'): case ctrl('D'): case ctrl('O'): case ctrl('P'): case ctrl('Q'): case ctrl('S'):
+    case ctrl('V'): case ctrl('W'): case ctrl('X'): case ctrl('Y'): case ctrl('Z'):
         return true;
     default:
         return false;
@@ -84,27 +84,27 @@ KeyEffect move_to(LineBuffer& line, std::size_t position) {
 
 KeyEffect apply_scan_key(LineBuffer& line, std::uint8_t code) {
     switch (code) {
-    case scan::del: return delete_at_cursor(line);
-    case scan::ins: line.insert = !line.insert; return moved;
-    case scan::left: case scan::right: case scan::home: case scan::end:
-    case scan::ctrl_left: case scan::ctrl_right: case scan::ctrl_end:
+    case KEY_DEL: return delete_at_cursor(line);
+    case KEY_INS: line.insert = !line.insert; return moved;
+    case KEY_LEFT: case KEY_RIGHT: case KEY_HOME: case KEY_END:
+    case KEY_CTRL_LEFT: case KEY_CTRL_RIGHT: case KEY_CTRL_END:
         break;
     default:
-        if (code >= scan::f1 && code <= scan::f10) return nothing;
-        if (code == scan::f11 || code == scan::f12) return nothing;
+        if (code >= KEY_F1 && code <= KEY_F10) return nothing;
+        if (code == KEY_F11 || code == KEY_F12) return nothing;
         return beep;
     }
     // The cursor-moving keys and Ctrl+End leave insert mode.
     line.insert = false;
     switch (code) {
-    case scan::left: return move_to(line, line.cursor > 0 ? line.cursor - 1 : 0);
-    case scan::right:
+    case KEY_LEFT: return move_to(line, line.cursor > 0 ? line.cursor - 1 : 0);
+    case KEY_RIGHT:
         if (line.cursor < line.text.size()) return move_to(line, line.cursor + 1);
         return type_characters(line, ' ', 1);
-    case scan::home: return move_to(line, 0);
-    case scan::end: return move_to(line, line.text.size());
-    case scan::ctrl_left: return move_to(line, previous_word_start(line.text, line.cursor));
-    case scan::ctrl_right: return move_to(line, next_word_start(line.text, line.cursor));
+    case KEY_HOME: return move_to(line, 0);
+    case KEY_END: return move_to(line, line.text.size());
+    case KEY_CTRL_LEFT: return move_to(line, previous_word_start(line.text, line.cursor));
+    case KEY_CTRL_RIGHT: return move_to(line, next_word_start(line.text, line.cursor));
     default:  // Ctrl+End
         line.text.erase(line.cursor);
         return changed_from(line.cursor);
@@ -114,14 +114,14 @@ KeyEffect apply_scan_key(LineBuffer& line, std::uint8_t code) {
 // The control characters that share an action with a key without a character.
 std::uint8_t scan_twin(std::uint8_t code) {
     switch (code) {
-    case 2: return scan::ctrl_left;
-    case 5: return scan::ctrl_end;
-    case 6: return scan::ctrl_right;
-    case 11: return scan::home;
-    case 14: return scan::end;
-    case 18: return scan::ins;
-    case 28: return scan::right;
-    case 29: return scan::left;
+    case ctrl('B'): return KEY_CTRL_LEFT;
+    case ctrl('E'): return KEY_CTRL_END;
+    case ctrl('F'): return KEY_CTRL_RIGHT;
+    case ctrl('K'): return KEY_HOME;
+    case ctrl('N'): return KEY_END;
+    case ctrl('R'): return KEY_INS;
+    case ctrl('\\'): return KEY_RIGHT;
+    case ctrl(']'): return KEY_LEFT;
     default: return 0;
     }
 }
@@ -135,20 +135,20 @@ KeyEffect apply_key(LineBuffer& line, const KeyString& key) {
     if (code >= 32 || is_typed_control(code)) return type_characters(line, key[0], 1);
     if (std::uint8_t twin = scan_twin(code)) return apply_scan_key(line, twin);
     switch (code) {
-    case 13: line.insert = false; return {KeyEffect::Kind::enter};
-    case 3: line.insert = false; return {KeyEffect::Kind::brk};
-    case 8:
+    case KEY_ENTER: line.insert = false; return {KeyEffect::Kind::enter};
+    case KEY_BREAK: line.insert = false; return {KeyEffect::Kind::brk};
+    case KEY_BACKSPACE:
         if (line.cursor > 0) --line.cursor;
         return delete_at_cursor(line);
-    case 9: return type_characters(line, ' ', 8 - line.cursor % 8);
-    case 27: case 21:
+    case KEY_TAB: return type_characters(line, ' ', 8 - line.cursor % 8);
+    case KEY_ESC: case KEY_BLANK:
         line.insert = false;
         line.text.clear();
         line.cursor = 0;
         return changed_from(0);
-    case 10: line.insert = false; return nothing;
-    case 20: return nothing;  // Ctrl+T has no role here
-    default: return beep;     // 7, 12, 30, 31 and a NUL character
+    case KEY_LINE_FEED: line.insert = false; return nothing;
+    case ctrl('T'): return nothing;  // Ctrl+T has no role here
+    default: return beep;  // Ctrl+G, Ctrl+L, Ctrl+^, Ctrl+_ and a NUL character
     }
 }
 

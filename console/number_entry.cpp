@@ -7,16 +7,14 @@
 #include <string>
 
 #include "console/line_editor.h"
+#include "console/number_grammar.h"
 
 namespace noimd::console {
 
 namespace {
 
-// Blanks allowed before and after a number.
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-// Blanks ignored anywhere inside a decimal number.
-bool is_inner_blank(char c) { return is_blank(c) || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Blanks ignored anywhere inside a typed decimal number.
+bool is_inner_blank(char c) { return is_number_blank(c) || c == '\r'; }
 bool is_suffix(char c) { return c == '!' || c == '#' || c == '%' || c == '&' || c == '@'; }
 
 constexpr std::size_t significant_digits = 19;
@@ -28,31 +26,16 @@ ParsedNumber value(float v) { return {true, v, Rejection::plain}; }
 ParsedNumber rejected(Rejection why) { return {false, 0.0f, why}; }
 
 // True when the rest of the line from `i` is blanks only.
-bool only_blanks_from(std::string_view line, std::size_t i) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    return i == line.size();
-}
-
-int digit_value(char c, std::uint32_t radix) {
-    int d = -1;
-    if (is_digit(c)) d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    return d >= 0 && static_cast<std::uint32_t>(d) < radix ? d : -1;
-}
+bool only_blanks_from(std::string_view line, std::size_t i) { return skip_number_blanks(line, i) == line.size(); }
 
 // "&H1F", "&O17", "&17", with `i` just after the "&". No blanks inside.
 ParsedNumber read_whole_number(std::string_view line, std::size_t i) {
-    std::uint32_t radix = 8;
-    if (i < line.size() && (line[i] == 'H' || line[i] == 'h')) {
-        radix = 16;
-        ++i;
-    } else if (i < line.size() && (line[i] == 'O' || line[i] == 'o')) {
-        ++i;
-    }
+    const WholeNumberRadix form = whole_number_radix(line, i);
+    i += form.length;
+    const auto radix = static_cast<std::uint32_t>(form.radix);
     // More digits than 32 bits hold simply wrap modulo 2^32.
     std::uint32_t bits = 0;
-    for (int d; i < line.size() && (d = digit_value(line[i], radix)) >= 0; ++i) {
+    for (int d; i < line.size() && (d = digit_value(line[i], form.radix)) >= 0; ++i) {
         bits = bits * radix + static_cast<std::uint32_t>(d);
     }
     const char suffix = i < line.size() && is_suffix(line[i]) ? line[i++] : '\0';
@@ -91,13 +74,13 @@ public:
 
     DecimalNumber read() {
         DecimalNumber n;
-        if (peek() == '+' || peek() == '-') {
+        if (is_sign(static_cast<char>(peek()))) {
             n.negative = peek() == '-';
             take();
         }
         read_mantissa(n);
         const int c = peek();
-        if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+        if (c >= 0 && is_exponent_letter(static_cast<char>(c))) {
             take();
             read_exponent(n);
         }
@@ -109,7 +92,7 @@ private:
         for (int c = peek();; c = peek()) {
             if (c == '.' && !n.point) {
                 n.point = true;
-            } else if (c >= 0 && is_digit(static_cast<char>(c))) {
+            } else if (c >= 0 && is_decimal_digit(static_cast<char>(c))) {
                 if (n.point) ++n.digits_after_point;
                 if (n.digits.empty() && c == '0') {
                     if (n.point) --n.scale;  // a leading zero only places the point
@@ -129,14 +112,14 @@ private:
     void read_exponent(DecimalNumber& n) {
         n.has_exponent = true;
         bool negative = false;
-        if (peek() == '+' || peek() == '-') {
+        if (is_sign(static_cast<char>(peek()))) {
             negative = peek() == '-';
             take();
         }
         // Far beyond any double already; the cap only keeps the sum in range.
         constexpr std::int64_t cap = 1'000'000;
         std::int64_t e = 0;
-        for (int c = peek(); c >= 0 && is_digit(static_cast<char>(c)); c = peek()) {
+        for (int c = peek(); c >= 0 && is_decimal_digit(static_cast<char>(c)); c = peek()) {
             e = std::min(e * 10 + (c - '0'), cap);
             take();
         }
@@ -202,8 +185,7 @@ ParsedNumber read_decimal_number(std::string_view line, std::size_t i) {
 }  // namespace
 
 ParsedNumber parse_number(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && is_blank(line[i])) ++i;
+    const std::size_t i = skip_number_blanks(line, 0);
     if (i < line.size() && line[i] == '&') return read_whole_number(line, i + 1);
     return read_decimal_number(line, i);
 }

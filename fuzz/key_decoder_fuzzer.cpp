@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     KeyDecoder decoder((data[0] & 1) != 0);
-    if ((data[0] & 2) != 0) decoder.add_sequence("\x1b[11~", noimd::console::KeyPress{0, 59});
-    if ((data[0] & 4) != 0) decoder.add_sequence("\x1bOw", noimd::console::KeyPress{0, 71});
+    if ((data[0] & 2) != 0) decoder.add_sequence("\x1b[11~", noimd::console::KeyPress{0, noimd::console::KEY_F1});
+    if ((data[0] & 4) != 0) decoder.add_sequence("\x1bOw", noimd::console::KeyPress{0, noimd::console::KEY_HOME});
     std::int64_t now = 1000;
     std::size_t i = 1;
     while (i < size) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/line_editor.h"
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 #include "failure/run_failure.h"
 
 using namespace noimd::console;

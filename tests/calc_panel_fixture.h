@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/panels.h"
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 
 namespace calc_test {
 

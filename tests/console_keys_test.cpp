@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/keys.h"
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 
 using noimd::console::Console;
 using noimd::console::KeyPress;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/line_editor.h"
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 #include "failure/run_failure.h"
 
 using noimd::RunFailure;

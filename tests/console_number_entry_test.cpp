@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/number_entry.h"
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 
 using noimd::console::Console;
 using noimd::console::CursorPosition;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 #include "info/blank_screen.h"
 
 namespace noimd::info {

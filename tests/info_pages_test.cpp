@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 #include "info/info_pages.h"
 
 namespace noimd::info {

@@ -7,7 +7,7 @@
 
 #include "calc/panels.h"
 #include "console/console.h"
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/navigation.h"
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
+#include "testsupport/temp_directory.h"
 #include "lifetime/program.h"
 
 namespace noimd {
@@ -21,17 +22,9 @@ using console::KeyPress;
 using console::TextScreen;
 namespace keys = console::keys;
 
-class TempDir {
+class TempDir : public testsupport::TempDirectory {
 public:
-    TempDir() {
-        char pattern[] = "/tmp/noimd-program-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : TempDirectory("noimd-program") {}
 };
 
 std::optional<std::string> read_file(const std::string& path) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 #include "lifetime/command_line.h"
 #include "lifetime/json_report.h"
 #include "lifetime/print_run.h"

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
+#include "testsupport/temp_directory.h"
 #include "lifetime/program.h"
 
 namespace noimd {
@@ -40,8 +41,8 @@ const std::vector<std::optional<console::KeyPress>> round_keys = {
 };
 
 TEST(ProgramStack, LongSessionRunsInASmallStack) {
-    char pattern[] = "/tmp/noimd-stack-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
+    const testsupport::TempDirectory temp("noimd-stack");
+    const std::filesystem::path& dir = temp.path();
 
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -63,7 +64,6 @@ TEST(ProgramStack, LongSessionRunsInASmallStack) {
 
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    std::filesystem::remove_all(dir);
     ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no stack limit, 3: the session ended early or not at 0";

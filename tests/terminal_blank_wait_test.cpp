@@ -3,12 +3,8 @@
 // terminal, an ordinary one or not at all), types keys and reads back what
 // the program draws through a small screen model.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,10 +17,15 @@
 #include <string_view>
 #include <vector>
 
+#include "testsupport/model_terminal.h"
+#include "testsupport/pty_session.h"
+#include "testsupport/temp_directory.h"
+
 namespace {
 
+using namespace noimd;
+
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view push = "\x1b[>25u";
 constexpr std::string_view pop = "\x1b[<u";
@@ -52,169 +53,46 @@ std::string escaped(std::string_view bytes) {
     return out;
 }
 
-// Just enough of a terminal to follow the renderer: cursor motions, erases,
-// the background colour and printed glyphs on an 80 x 30 grid. Mode
-// switches (the alternate screen among them) are ignored, so the last frame
-// stays readable after the program has left.
-class ScreenModel {
+using testsupport::ModelTerminal;
+
+bool is_black(const std::string& bg) { return bg == "48;5;16" || bg == "48;2;0;0;0" || bg == "40"; }
+
+bool hyphens(const ModelTerminal& screen, int row, int from, int to) {
+    for (int column = from; column <= to; ++column)
+        if (screen.cell(row, column).glyph != "-") return false;
+    return true;
+}
+
+// What the grid shows: "blank" (all black, nothing written), one of the
+// navigation states by its marks, or "other".
+std::string state_of(const ModelTerminal& screen) {
+    bool blank = true;
+    for (int row = 1; row <= screen.rows(); ++row)
+        for (int column = 1; column <= screen.columns(); ++column)
+            blank = blank && screen.cell(row, column).glyph == " " && is_black(screen.cell(row, column).bg);
+    if (blank) return "blank";
+    const bool menu_mark = hyphens(screen, 2, 26, 52);
+    const bool row5_empty = screen.row_text(5).find('-') == std::string::npos;
+    if (menu_mark && row5_empty) return "menu";
+    if (!menu_mark && hyphens(screen, 5, 5, 23)) return "panel1";
+    if (!menu_mark && hyphens(screen, 5, 31, 50)) return "panel2";
+    if (!menu_mark && hyphens(screen, 5, 56, 75)) return "panel3";
+    return "other";
+}
+
+// The terminal of the pseudo-terminal, as the test reads it.
+struct ScreenView {
+    const ModelTerminal& model;
+    std::string state() const { return state_of(model); }
+};
+
+// The 80 x 30 screen the given bytes draw. Mode switches (the alternate
+// screen among them) are ignored, so the last frame stays readable after the
+// program has left.
+class ScreenModel : public ModelTerminal {
 public:
-    static constexpr int rows = 30;
-    static constexpr int columns = 80;
-
-    void feed(std::string_view bytes) {
-        for (const char c : bytes) step(static_cast<unsigned char>(c));
-    }
-
-    // What the grid shows: "blank" (all black, nothing written), one of the
-    // navigation states by its marks, or "other".
-    std::string state() const {
-        bool blank = true;
-        for (const Cell& cell : cells_) blank = blank && cell.glyph == " " && is_black(cell.bg);
-        if (blank) return "blank";
-        const bool menu_mark = hyphens(2, 26, 52);
-        const bool row5_empty = row_text(5).find('-') == std::string::npos;
-        if (menu_mark && row5_empty) return "menu";
-        if (!menu_mark && hyphens(5, 5, 23)) return "panel1";
-        if (!menu_mark && hyphens(5, 31, 50)) return "panel2";
-        if (!menu_mark && hyphens(5, 56, 75)) return "panel3";
-        return "other";
-    }
-
-    std::string row_text(int row) const {
-        std::string text;
-        for (int column = 1; column <= columns; ++column) text += cell(row, column).glyph;
-        return text;
-    }
-
-private:
-    struct Cell {
-        std::string glyph = " ";
-        std::string bg = "default";
-    };
-
-    static bool is_black(const std::string& bg) { return bg == "5;16" || bg == "2;0;0;0" || bg == "40"; }
-
-    bool hyphens(int row, int from, int to) const {
-        for (int column = from; column <= to; ++column)
-            if (cell(row, column).glyph != "-") return false;
-        return true;
-    }
-
-    const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
-    static std::size_t index(int row, int column) { return static_cast<std::size_t>((row - 1) * columns + column - 1); }
-
-    void step(unsigned char b) {
-        if (in_sequence_) return sequence_byte(b);
-        if (utf8_left_ > 0) {
-            glyph_ += static_cast<char>(b);
-            if (--utf8_left_ == 0) print();
-            return;
-        }
-        if (b == 0x1b) {
-            in_sequence_ = true;
-            sequence_.clear();
-        } else if (b == '\r') {
-            column_ = 1, pending_wrap_ = false;
-        } else if (b == '\b') {
-            column_ = std::max(1, column_ - 1), pending_wrap_ = false;
-        } else if (b >= 0x20 && b < 0x7f) {
-            glyph_.assign(1, static_cast<char>(b));
-            print();
-        } else if (b >= 0xC0) {
-            glyph_.assign(1, static_cast<char>(b));
-            utf8_left_ = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        }
-    }
-
-    // ESC [ ... final, ESC ] ... BEL or ST, and ESC with one byte.
-    void sequence_byte(unsigned char b) {
-        sequence_ += static_cast<char>(b);
-        if (sequence_.size() == 1) {
-            if (b != '[' && b != ']') in_sequence_ = false;
-            return;
-        }
-        if (sequence_[0] == ']') {
-            if (b == 0x07 || (b == '\\' && sequence_[sequence_.size() - 2] == '\x1b')) in_sequence_ = false;
-            return;
-        }
-        if (b < 0x40 || b > 0x7e) return;
-        in_sequence_ = false;
-        control(sequence_.substr(1, sequence_.size() - 2), static_cast<char>(b));
-    }
-
-    void control(const std::string& parameters, char final) {
-        if (!parameters.empty() && (parameters[0] < '0' || parameters[0] > ';')) return;  // private modes
-        if (parameters.find(' ') != std::string::npos) return;                          // cursor shape
-        std::vector<int> numbers;
-        std::size_t at = 0;
-        for (;;) {
-            const std::size_t end = parameters.find(';', at);
-            const std::string field = parameters.substr(at, end - at);
-            numbers.push_back(field.empty() ? -1 : std::atoi(field.c_str()));
-            if (end == std::string::npos) break;
-            at = end + 1;
-        }
-        const int first = numbers[0] < 1 ? 1 : numbers[0];
-        switch (final) {
-        case 'H':
-            row_ = std::clamp(first, 1, rows);
-            column_ = std::clamp(numbers.size() > 1 && numbers[1] > 0 ? numbers[1] : 1, 1, columns);
-            pending_wrap_ = false;
-            break;
-        case 'G': column_ = std::clamp(first, 1, columns), pending_wrap_ = false; break;
-        case 'C': column_ = std::clamp(column_ + first, 1, columns), pending_wrap_ = false; break;
-        case 'K':
-            for (int column = column_; column <= columns; ++column) cells_[index(row_, column)] = {" ", bg_};
-            break;
-        case 'J':
-            if (numbers[0] == 2)
-                for (Cell& cell : cells_) cell = {" ", bg_};
-            break;
-        case 'm': select_graphic_rendition(numbers); break;
-        default: break;
-        }
-    }
-
-    void select_graphic_rendition(const std::vector<int>& numbers) {
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            const int n = numbers[i];
-            if (n <= 0 || n == 49) {
-                bg_ = "default";
-            } else if ((n == 38 || n == 48) && i + 1 < numbers.size()) {
-                const std::size_t length = numbers[i + 1] == 5 ? 2 : 4;
-                std::string colour;
-                for (std::size_t k = i + 1; k <= i + length && k < numbers.size(); ++k) {
-                    if (!colour.empty()) colour += ';';
-                    colour += std::to_string(numbers[k]);
-                }
-                if (n == 48) bg_ = colour;
-                i += length;
-            } else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) {
-                bg_ = std::to_string(n);
-            }
-        }
-    }
-
-    void print() {
-        if (pending_wrap_) {
-            pending_wrap_ = false;
-            column_ = 1;
-            row_ = std::min(row_ + 1, rows);
-        }
-        cells_[index(row_, column_)] = {glyph_, bg_};
-        if (column_ == columns) pending_wrap_ = true;
-        else ++column_;
-    }
-
-    std::vector<Cell> cells_ = std::vector<Cell>(static_cast<std::size_t>(rows * columns));
-    int row_ = 1;
-    int column_ = 1;
-    bool pending_wrap_ = false;
-    std::string bg_ = "default";
-    std::string glyph_;
-    int utf8_left_ = 0;
-    bool in_sequence_ = false;
-    std::string sequence_;
+    ScreenModel() : ModelTerminal(30, 80, true) {}
+    std::string state() const { return state_of(*this); }
 };
 
 ScreenModel replayed(std::string_view bytes) {
@@ -228,144 +106,54 @@ ScreenModel replayed(std::string_view bytes) {
 // instead, and only its output is the terminal.
 class Program {
 public:
-    explicit Program(bool piped_input = false) {
-        char pattern[] = "/tmp/noimd_blank_wait.XXXXXX";
-        directory_ = mkdtemp(pattern);
-        int input[2] = {-1, -1};
-        if (piped_input && pipe(input) != 0) ADD_FAILURE() << "pipe failed";
-        winsize size{};
-        size.ws_row = ScreenModel::rows;
-        size.ws_col = ScreenModel::columns;
-        pid_ = forkpty(&master_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            if (piped_input) {
-                dup2(input[0], STDIN_FILENO);
-                close(input[0]);
-                close(input[1]);
-            }
-            if (chdir(directory_.c_str()) != 0) _exit(126);
-            setenv("TERM", "xterm-256color", 1);
-            setenv("LANG", "C.UTF-8", 1);
-            for (const char* name : {"LC_ALL", "LC_CTYPE", "COLORTERM", "STY", "TMUX"}) unsetenv(name);
-            execl(NOIMD_BINARY, NOIMD_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (piped_input) {
-            close(input[0]);
-            input_ = input[1];
-        } else {
-            input_ = master_;
-        }
-    }
-
-    ~Program() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (input_ != master_ && input_ >= 0) close(input_);
-        if (master_ >= 0) close(master_);
-        std::filesystem::remove_all(directory_);
-    }
+    explicit Program(bool piped_input = false) : directory_("noimd_blank_wait"), session_(options(piped_input)) {}
 
     void type(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t written = write(input_, bytes.data(), bytes.size());
-            if (written <= 0) return ADD_FAILURE() << "write to the program failed";
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
+        if (!session_.type(bytes)) ADD_FAILURE() << "write to the program failed";
     }
-
-    void end_input() {
-        close(input_);
-        input_ = -1;
-    }
-
-    void signal(int number) { kill(pid_, number); }
+    void end_input() { session_.end_input(); }
+    void signal(int number) { session_.signal(number); }
 
     // Waits until the program has stopped itself (true), reading its output
     // meanwhile. A SIGCONT sent before the stop has taken effect would be
     // lost, as a shell's "fg" never is.
-    bool stopped() {
-        const auto deadline = Clock::now() + 5000ms;
-        while (Clock::now() < deadline) {
-            int status = 0;
-            const pid_t changed = waitpid(pid_, &status, WNOHANG | WUNTRACED);
-            if (changed == pid_ && WIFSTOPPED(status)) return true;
-            if (changed == pid_) {
-                exited_ = true;
-                return false;
-            }
-            read_for(10ms);
-        }
-        return false;
-    }
+    bool stopped() { return session_.stopped(); }
 
-    // Reads the program's output until `done` holds (true) or `limit` has
-    // passed or the output has ended (then whether `done` holds).
     bool read_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-        const auto deadline = Clock::now() + limit;
-        while (!done()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return done();
-        }
-        return true;
+        return session_.read_until(done, limit);
     }
-
     bool sees(std::string_view bytes, std::size_t from = 0) {
-        return read_until([&] { return output_.find(bytes, from) != std::string::npos; });
+        return read_until([&] { return output().find(bytes, from) != std::string::npos; });
     }
     bool shows(const std::string& state) {
-        const bool shown = read_until([&] { return screen_.state() == state; });
-        if (!shown) ADD_FAILURE() << "expected " << state << ", screen is " << screen_.state();
+        const bool shown = read_until([&] { return screen().state() == state; });
+        if (!shown) ADD_FAILURE() << "expected " << state << ", screen is " << screen().state();
         return shown;
     }
     // Everything that arrives within `quiet`: for checks that nothing changes.
-    void read_for(std::chrono::milliseconds quiet) {
-        read_until([] { return false; }, quiet);
-    }
+    void read_for(std::chrono::milliseconds quiet) { session_.read_for(quiet); }
 
     // Reads to the end of the output and returns the wait status (-1 when
     // the program does not end within a few seconds).
-    int exit_status() {
-        read_until([] { return false; }, 5000ms);
-        const auto deadline = Clock::now() + 5000ms;
-        int status = -1;
-        while (!exited_ && Clock::now() < deadline) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
-            else read_for(20ms);
-        }
-        return exited_ ? status : -1;
-    }
+    int exit_status() { return session_.exit_status(); }
 
-    const std::string& output() const { return output_; }
-    const ScreenModel& screen() const { return screen_; }
-    const std::filesystem::path& directory() const { return directory_; }
+    const std::string& output() const { return session_.output(); }
+    ScreenView screen() const { return {session_.screen()}; }
+    const std::filesystem::path& directory() const { return directory_.path(); }
 
 private:
-    bool read_some(int timeout_ms) {
-        if (ended_) return false;
-        pollfd fd{master_, POLLIN, 0};
-        if (poll(&fd, 1, timeout_ms) <= 0) return true;
-        char bytes[4096];
-        const ssize_t got = read(master_, bytes, sizeof bytes);
-        if (got <= 0) {
-            ended_ = true;  // EIO once the program has closed the terminal
-            return false;
-        }
-        output_.append(bytes, static_cast<std::size_t>(got));
-        screen_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
-        return true;
+    testsupport::PtyOptions options(bool piped_input) const {
+        testsupport::PtyOptions options;
+        options.argv = {NOIMD_BINARY};
+        options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "COLORTERM", "STY", "TMUX"};
+        options.directory = directory_.path().string();
+        options.piped_input = piped_input;
+        options.model_screen = true;
+        return options;
     }
 
-    std::filesystem::path directory_;
-    pid_t pid_ = -1;
-    int master_ = -1;
-    int input_ = -1;
-    bool ended_ = false;
-    bool exited_ = false;
-    std::string output_;
-    ScreenModel screen_;
+    testsupport::TempDirectory directory_;
+    testsupport::PtySession session_;
 };
 
 // A terminal that answers the start-up queries with `answers` (none: it

@@ -25,7 +25,7 @@ done
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 [ -x "$binary" ] || { echo "readme_screen: no program at $binary (run make first)" >&2; exit 1; }
 
-scratch=$(mktemp -d)
+scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 
 # The values of the README's example session.

@@ -7,7 +7,7 @@ binary=${1:?usage: soak.sh path/to/noimd [keys]}
 keys=${2:-100000}
 binary=$(readlink -f "$binary")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'exec 3>&- 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 

@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/terminal/pc_keys.h"
 
 namespace noimd::terminal {
 namespace {
 
-using console::unicode_to_cp437;
+using namespace pc_keys;
 
 using console::KeyPress;
 using Inputs = std::vector<DecodedInput>;
@@ -19,8 +20,6 @@ constexpr char escape = '\x1b';
 // A sequence that runs on this long without its final byte is garbage.
 constexpr std::size_t longest_sequence = 128;
 
-KeyPress character(std::uint8_t code) { return {code, 0}; }
-KeyPress no_character(std::uint8_t scan) { return {0, scan}; }
 
 Inputs key(KeyPress press) { return {DecodedInput{DecodedInput::Kind::key, press}}; }
 // A key that went down but has no PC code still went down: it ends the
@@ -29,118 +28,6 @@ Inputs key(std::optional<KeyPress> press) {
     return press ? key(*press) : Inputs{DecodedInput{DecodedInput::Kind::silent_key, {}}};
 }
 Inputs only(DecodedInput::Kind kind) { return {DecodedInput{kind, {}}}; }
-
-// ---------------------------------------------------------------------------
-// What the keys mean: PC codes for keys with and without modifiers.
-
-// Modifier bits as terminals send them, after subtracting 1 from the
-// parameter. Higher bits (Meta, Super, Hyper, Caps Lock, Num Lock) have no
-// PC counterpart and are masked off.
-constexpr int shift_bit = 1;
-constexpr int alt_bit = 2;
-constexpr int ctrl_bit = 4;
-
-int modifier_bits(long parameter) {
-    if (parameter < 1) return 0;
-    return static_cast<int>((parameter - 1) & (shift_bit | alt_bit | ctrl_bit));
-}
-
-enum class Named { f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-                   up, down, left, right, home, end, pgup, pgdn, ins, del };
-
-struct PcCodes {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-// The PC scan codes of the enhanced keyboard. Shift leaves the cursor block
-// as it is.
-constexpr std::array<PcCodes, 22> pc_codes = {{
-    {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},   {62, 87, 97, 107},
-    {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110},  {66, 91, 101, 111},
-    {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
-    {72, 72, 141, 152},  {80, 80, 145, 160},  {75, 75, 115, 155},  {77, 77, 116, 157},
-    {71, 71, 119, 151},  {79, 79, 117, 159},  {73, 73, 132, 153},  {81, 81, 118, 161},
-    {82, 82, 146, 162},  {83, 83, 147, 163},
-}};
-
-// Ctrl outranks Alt, Alt outranks Shift: Ctrl+Shift+Left is Ctrl+Left.
-KeyPress named_key(Named name, int mods) {
-    const PcCodes& codes = pc_codes[static_cast<std::size_t>(name)];
-    if (mods & ctrl_bit) return no_character(codes.ctrl);
-    if (mods & alt_bit) return no_character(codes.alt);
-    if (mods & shift_bit) return no_character(codes.shift);
-    return no_character(codes.plain);
-}
-
-Named function_key(int index) { return static_cast<Named>(static_cast<int>(Named::f1) + index); }
-
-// Alt with a letter or a digit row key: NUL and the key's PC scan code. Other
-// Alt chords have no PC code the program could use and give no key.
-std::optional<KeyPress> alt_key(char32_t c) {
-    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr std::uint8_t row_starts[] = {16, 30, 44};
-    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    for (std::size_t row = 0; row < 3; ++row) {
-        const std::size_t at = c < 0x80 ? rows[row].find(static_cast<char>(c)) : std::string_view::npos;
-        if (at != std::string_view::npos) return no_character(static_cast<std::uint8_t>(row_starts[row] + at));
-    }
-    if (c >= '1' && c <= '9') return no_character(static_cast<std::uint8_t>(120 + (c - '1')));
-    if (c == '0') return no_character(129);
-    if (c == '-') return no_character(130);
-    if (c == '=') return no_character(131);
-    return std::nullopt;
-}
-
-constexpr std::uint8_t alt_backspace = 14;
-constexpr std::uint8_t alt_enter = 28;
-
-// A control byte typed on its own. DEL and ^H are both Backspace; NUL
-// (Ctrl+Space) has no code of its own on the PC keyboard and is dropped.
-std::optional<KeyPress> control_key(std::uint8_t byte) {
-    if (byte == 0) return std::nullopt;
-    if (byte == 0x7F) return character(8);
-    return character(byte);
-}
-
-// A typed character as code page 437; none for characters it lacks.
-std::optional<KeyPress> typed(char32_t c) {
-    if (c < 0x20 || c == 0x7F) return control_key(static_cast<std::uint8_t>(c));
-    const int code = unicode_to_cp437(c);
-    if (code <= 0) return std::nullopt;
-    return character(static_cast<std::uint8_t>(code));
-}
-
-// A key given as its character and modifiers (kitty protocol, xterm's
-// modifyOtherKeys). `c` is the unshifted key.
-std::optional<KeyPress> character_key(char32_t c, int mods) {
-    switch (c) {
-    case 27: return character(27);
-    case 13: return (mods & alt_bit) ? no_character(alt_enter) : character(13);
-    case 9:
-        if (mods & shift_bit) return no_character(console::scan::shift_tab);
-        if (mods & (ctrl_bit | alt_bit)) return std::nullopt;
-        return character(9);
-    case 8:
-    case 127: return (mods & alt_bit) ? no_character(alt_backspace) : character(8);
-    default: break;
-    }
-    if (mods & ctrl_bit) {
-        if (c >= 'a' && c <= 'z') return character(static_cast<std::uint8_t>(c - 'a' + 1));
-        if (c >= 'A' && c <= 'Z') return character(static_cast<std::uint8_t>(c - 'A' + 1));
-        switch (c) {
-        case '[': return character(27);
-        case '\\': return character(28);
-        case ']': return character(29);
-        case '^': return character(30);
-        case '_':
-        case '/': return character(31);
-        default: return std::nullopt;
-        }
-    }
-    if (mods & alt_bit) return alt_key(c);
-    if ((mods & shift_bit) && c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    return typed(c);
-}
 
 // ---------------------------------------------------------------------------
 // Parameters of a control sequence: fields split by ';', sub-fields by ':'.
@@ -199,7 +86,7 @@ std::optional<KeyPress> kitty_functional(long code) {
     case 57411: return character('*');
     case 57412: return character('-');
     case 57413: return character('+');
-    case 57414: return character(13);
+    case 57414: return character(console::KEY_ENTER);
     case 57415: return character('=');
     case 57416: return character(',');
     case 57417: return named_key(Named::left, 0);
@@ -308,7 +195,7 @@ Inputs csi_sequence(const Parameters& p, std::string_view intermediates, char fi
     const int mods = modifier_bits(p.at(1)) | alt;
     if (const auto name = shared_final_letter(final_byte)) return key(named_key(*name, mods));
     switch (final_byte) {
-    case 'Z': return key(no_character(console::scan::shift_tab));
+    case 'Z': return key(no_character(console::KEY_SHIFT_TAB));
     // rxvt's Shift+arrows.
     case 'a': return key(named_key(Named::up, mods | shift_bit));
     case 'b': return key(named_key(Named::down, mods | shift_bit));
@@ -343,8 +230,8 @@ Inputs ss3_sequence(const Parameters& p, char final_byte, int alt) {
     case 'c': return key(named_key(Named::right, mods | ctrl_bit));
     case 'd': return key(named_key(Named::left, mods | ctrl_bit));
     // The keypad in application mode.
-    case 'M': return key(character(13));
-    case 'I': return key(character(9));
+    case 'M': return key(character(console::KEY_ENTER));
+    case 'I': return key(character(console::KEY_TAB));
     case 'j': return key(character('*'));
     case 'k': return key(character('+'));
     case 'l': return key(character(','));
@@ -474,21 +361,21 @@ struct KeyDecoder::Impl {
     }
 
     static Step after_escape(const KeyDecoder& decoder, std::string_view bytes, bool at_end) {
-        if (bytes.size() == 1) return at_end ? take(1, key(character(27))) : wait();
+        if (bytes.size() == 1) return at_end ? take(1, key(character(console::KEY_ESC))) : wait();
         const auto next = static_cast<std::uint8_t>(bytes[1]);
         if (next == '[' || next == 'O') return sequence(bytes, 1, at_end, 0);
         if (next == 0x1B) {
             // ESC ESC [ ... is how rxvt sends Alt with a cursor or function
             // key; any other ESC ESC is Esc pressed twice.
-            if (bytes.size() == 2) return at_end ? take(1, key(character(27))) : wait();
+            if (bytes.size() == 2) return at_end ? take(1, key(character(console::KEY_ESC))) : wait();
             if (bytes[2] == '[' || bytes[2] == 'O') return sequence(bytes, 2, at_end, alt_bit);
-            return take(1, key(character(27)));
+            return take(1, key(character(console::KEY_ESC)));
         }
         switch (next) {
-        case '\t': return take(2, key(no_character(console::scan::shift_tab)));  // Linux console
+        case '\t': return take(2, key(no_character(console::KEY_SHIFT_TAB)));  // Linux console
         case 0x7F:
-        case 0x08: return take(2, key(no_character(alt_backspace)));
-        case '\r': return take(2, key(no_character(alt_enter)));
+        case 0x08: return take(2, key(no_character(console::KEY_ALT_BACKSPACE)));
+        case '\r': return take(2, key(no_character(console::KEY_ALT_ENTER)));
         default: break;
         }
         if (next < 0x80) return take(2, key(alt_key(next)));

@@ -21,6 +21,7 @@
 #include "console/terminal/terminal_profile.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminfo_keys.h"
+#include "console/write_all.h"
 
 namespace noimd::terminal {
 
@@ -266,20 +267,9 @@ private:
     // as the end of input does. EIO on a terminal is a hang-up, which ends
     // it quietly; any other failure is kept for the message at the end.
     void send(const std::string& bytes) {
-        std::size_t done = 0;
-        while (!output_lost_ && done < bytes.size()) {
-            const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0 && errno == EAGAIN) {
-                pollfd fd{STDOUT_FILENO, POLLOUT, 0};
-                poll(&fd, 1, -1);
-                continue;
-            }
-            if (written > 0) {
-                done += static_cast<std::size_t>(written);
-                continue;
-            }
-            const int error = written < 0 ? errno : EIO;
+        if (output_lost_) return;
+        if (!console::write_all(STDOUT_FILENO, bytes)) {
+            const int error = errno;
             if (!(output_is_tty_ && error == EIO)) write_error_ = error;
             output_lost_ = input_ended_ = true;
         }

@@ -2,26 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "console/terminal/kitty_keyboard.h"
 #include "console/terminal/signals.h"
+#include "console/write_all.h"
 
 namespace noimd::terminal {
-namespace {
-
-void write_all(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<std::size_t>(written);
-    }
-}
-
-}  // namespace
-
 std::string enter_sequence(const TerminalProfile& profile) {
     // The Linux console has no alternate screen and no xterm meta mode.
     if (profile.linux_console) return "\x1b[?25l";
@@ -72,7 +57,7 @@ void TerminalSession::take() {
         tcsetattr(tty_fd_, TCSANOW, &raw);
     }
     signals::rearm();
-    write_all(enter_);
+    console::write_all(STDOUT_FILENO, enter_);
 }
 
 void TerminalSession::give_back() { signals::restore_terminal(); }

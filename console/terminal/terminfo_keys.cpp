@@ -15,19 +15,22 @@ struct Capability {
 constexpr console::KeyPress pc(std::uint8_t scan) { return {0, scan}; }
 
 constexpr std::array<Capability, 28> capabilities = {{
-    {"kf1", pc(59)},  {"kf2", pc(60)},  {"kf3", pc(61)},  {"kf4", pc(62)},
-    {"kf5", pc(63)},  {"kf6", pc(64)},  {"kf7", pc(65)},  {"kf8", pc(66)},
-    {"kf9", pc(67)},  {"kf10", pc(68)}, {"kf11", pc(console::scan::f11)}, {"kf12", pc(console::scan::f12)},
-    {"kcuu1", pc(console::scan::up)},    {"kcud1", pc(console::scan::down)},
-    {"kcub1", pc(console::scan::left)},  {"kcuf1", pc(console::scan::right)},
-    {"khome", pc(console::scan::home)},  {"kend", pc(console::scan::end)},
-    {"kpp", pc(console::scan::pgup)},    {"knp", pc(console::scan::pgdn)},
-    {"kich1", pc(console::scan::ins)},   {"kdch1", pc(console::scan::del)},
-    {"kcbt", pc(console::scan::shift_tab)},
+    {"kf1", pc(console::KEY_F1)},   {"kf2", pc(console::KEY_F2)},
+    {"kf3", pc(console::KEY_F3)},   {"kf4", pc(console::KEY_F4)},
+    {"kf5", pc(console::KEY_F5)},   {"kf6", pc(console::KEY_F6)},
+    {"kf7", pc(console::KEY_F7)},   {"kf8", pc(console::KEY_F8)},
+    {"kf9", pc(console::KEY_F9)},   {"kf10", pc(console::KEY_F10)},
+    {"kf11", pc(console::KEY_F11)},  {"kf12", pc(console::KEY_F12)},
+    {"kcuu1", pc(console::KEY_UP)},    {"kcud1", pc(console::KEY_DOWN)},
+    {"kcub1", pc(console::KEY_LEFT)},  {"kcuf1", pc(console::KEY_RIGHT)},
+    {"khome", pc(console::KEY_HOME)},  {"kend", pc(console::KEY_END)},
+    {"kpp", pc(console::KEY_PGUP)},    {"knp", pc(console::KEY_PGDN)},
+    {"kich1", pc(console::KEY_INS)},   {"kdch1", pc(console::KEY_DEL)},
+    {"kcbt", pc(console::KEY_SHIFT_TAB)},
     // Extended capabilities (ncurses user-defined names) for the Ctrl forms.
-    {"kLFT5", pc(console::scan::ctrl_left)}, {"kRIT5", pc(console::scan::ctrl_right)},
-    {"kEND5", pc(console::scan::ctrl_end)},  {"kHOM5", pc(console::scan::ctrl_home)},
-    {"kNXT5", pc(console::scan::ctrl_pgdn)},
+    {"kLFT5", pc(console::KEY_CTRL_LEFT)}, {"kRIT5", pc(console::KEY_CTRL_RIGHT)},
+    {"kEND5", pc(console::KEY_CTRL_END)},  {"kHOM5", pc(console::KEY_CTRL_HOME)},
+    {"kNXT5", pc(console::KEY_CTRL_PGDN)},
 }};
 
 const char* terminfo_string(const char* name);

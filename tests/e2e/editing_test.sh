@@ -55,7 +55,10 @@ e2e_check "panel 1" session_wait_marks 1
 for case in "${CASES[@]}"; do
     IFS='|' read -r tokens shown value <<<"$case"
     session_keys i
-    session_wait_at 12 6 "$PROMPT" || continue
+    if ! session_wait_at 12 6 "$PROMPT"; then
+        e2e_check "$tokens: i opens the entry's prompt" false
+        continue
+    fi
     # shellcheck disable=SC2086
     send_tokens $tokens
     e2e_check "$tokens: the line reads '$shown'" session_wait_row 12 "$(place 6 "$PROMPT$shown")"

@@ -20,20 +20,29 @@ E2E_SESSION=t
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
+# Every directory of the suite lies in one made here, in the suite's own
+# shell: e2e_tmpdir runs in a command substitution, whose variables are lost,
+# so it could not list what it made for the cleanup.
+E2E_ROOT="$(mktemp -d "${TMPDIR:-/tmp}/noimd_e2e.XXXXXX")" || {
+    echo "e2e: cannot make a temporary directory" >&2
+    exit 1
+}
+
 e2e_cleanup() {
     local socket
     for socket in $E2E_SOCKETS; do tmux -L "$socket" kill-server 2>/dev/null; done
-    if [ -n "${E2E_TMPDIRS:-}" ]; then
-        # shellcheck disable=SC2086
-        rm -rf $E2E_TMPDIRS
-    fi
+    rm -rf "$E2E_ROOT"
 }
 trap e2e_cleanup EXIT
 
+# A fresh directory; a failure ends the suite (the caller's shell too).
 e2e_tmpdir() {
     local dir
-    dir="$(mktemp -d "${TMPDIR:-/tmp}/noimd_e2e.XXXXXX")"
-    E2E_TMPDIRS="${E2E_TMPDIRS:-} $dir"
+    dir="$(mktemp -d "$E2E_ROOT/dir.XXXXXX")" || {
+        echo "e2e: cannot make a temporary directory" >&2
+        kill -s TERM $$
+        exit 1
+    }
     printf '%s\n' "$dir"
 }
 

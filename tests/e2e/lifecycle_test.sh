@@ -31,6 +31,39 @@ stopped() {
     return 1
 }
 
+# True when process $1 sleeps in poll(): waiting for input with nothing of
+# its terminal left unread (poll would return at once otherwise). The kernel
+# names the wait in wchan; where it hides it (0), the system call number
+# tells (poll or ppoll).
+waiting_in_poll() {
+    local state wchan call
+    state="$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)"
+    [ "$state" = S ] || return 1
+    wchan="$(cat "/proc/$1/wchan" 2>/dev/null)"
+    case "$wchan" in *poll*) return 0 ;; 0 | "") ;; *) return 1 ;; esac
+    call="$(cut -d' ' -f1 "/proc/$1/syscall" 2>/dev/null)"
+    case "$(uname -m):$call" in x86_64:7 | x86_64:271 | aarch64:73) return 0 ;; esac
+    return 1
+}
+# Until noimd has sat in its wait for a key in three samples in a row: it
+# has read and handled everything typed so far.
+idle_in_wait() {
+    local pid deadline calm=0
+    pid="$(e2e_child_pid noimd)"
+    [ -n "$pid" ] || return 1
+    deadline="$(e2e_deadline)"
+    while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+        if waiting_in_poll "$pid"; then
+            calm=$((calm + 1))
+            [ "$calm" -ge 3 ] && return 0
+        else
+            calm=0
+        fi
+        sleep 0.03
+    done
+    return 1
+}
+
 start() {
     DIR="$(e2e_tmpdir)"
     e2e_start_server "$1"
@@ -109,7 +142,7 @@ LOG="$DIR/out.log"
 e2e_tmux pipe-pane -t t -o "cat >> '$LOG'"
 e2e_tmux send-keys -t t C-u 1
 e2e_check "Ctrl+U with 1 typed after it at once: blank" blank_shown
-sleep 0.3  # nothing to wait for: the screen must stay as it is
+e2e_check "noimd waits for a key with all input read" idle_in_wait
 e2e_check "the 1 typed before the blanking did not end it" blank_shown
 e2e_tmux send-keys -t t z
 e2e_check "the next key ends it; the queued 1 opens panel 1" e2e_wait_text '^    -------------------'

@@ -22,7 +22,7 @@ finish() {
 # dpkg-shlibdeps comes with dpkg-dev.
 e2e_require cmake cpack dpkg-deb dpkg-shlibdeps make gzip
 
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 build=$work/build
 log=$work/log

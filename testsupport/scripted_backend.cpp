@@ -1,4 +1,4 @@
-#include "console/scripted_backend.h"
+#include "testsupport/scripted_backend.h"
 
 namespace noimd::console {
 

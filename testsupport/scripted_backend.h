@@ -11,14 +11,15 @@ namespace noimd::console {
 
 namespace keys {
 inline KeyPress ch(char c) { return KeyPress{static_cast<std::uint8_t>(c), 0}; }
+inline KeyPress ch(KeyCode code) { return KeyPress{code, 0}; }
 inline KeyPress sc(std::uint8_t code) { return KeyPress{0, code}; }
-inline const KeyPress F1 = sc(scan::f1), F7 = sc(65), Up = sc(scan::up), Down = sc(scan::down),
-                      Left = sc(scan::left), Right = sc(scan::right), PgDn = sc(scan::pgdn),
-                      PgUp = sc(scan::pgup), Home = sc(scan::home), End = sc(scan::end),
-                      Ins = sc(scan::ins), Del = sc(scan::del), CtrlLeft = sc(scan::ctrl_left),
-                      CtrlRight = sc(scan::ctrl_right), CtrlEnd = sc(scan::ctrl_end),
-                      AltY = sc(21), Enter = ch(13), Esc = ch(27), Tab = ch(9),
-                      Backspace = ch(8), CtrlU = ch(21), CtrlC = ch(3), Space = ch(' ');
+inline const KeyPress F1 = sc(KEY_F1), F7 = sc(KEY_F7), Up = sc(KEY_UP), Down = sc(KEY_DOWN),
+                      Left = sc(KEY_LEFT), Right = sc(KEY_RIGHT), PgDn = sc(KEY_PGDN),
+                      PgUp = sc(KEY_PGUP), Home = sc(KEY_HOME), End = sc(KEY_END),
+                      Ins = sc(KEY_INS), Del = sc(KEY_DEL), CtrlLeft = sc(KEY_CTRL_LEFT),
+                      CtrlRight = sc(KEY_CTRL_RIGHT), CtrlEnd = sc(KEY_CTRL_END),
+                      AltY = sc(KEY_BLANK), Enter = ch(KEY_ENTER), Esc = ch(KEY_ESC), Tab = ch(KEY_TAB),
+                      Backspace = ch(KEY_BACKSPACE), CtrlU = ch(KEY_BLANK), CtrlC = ch(KEY_BREAK), Space = ch(' ');
 }  // namespace keys
 
 class ScriptedBackend : public ConsoleBackend {
