@@ -21,6 +21,7 @@ enum KeyCode : std::uint8_t {
     KEY_BLANK = 21,  // Ctrl+U, Alt+Y
     KEY_ESC = 27,
     KEY_F1 = 59,
+    KEY_F2 = 60,
     KEY_F7 = 65,
     KEY_UP = 72,
     KEY_LEFT = 75,
