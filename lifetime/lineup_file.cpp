@@ -57,12 +57,12 @@ ReadResult read_bounded(const std::string& path) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT) result.missing = true;
-        else result.problem = "could not be opened";
+        else result.problem = "it could not be opened";
         return result;
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        result.problem = "is not a regular file";
+        result.problem = "not a regular file";
         return result;
     }
     char buffer[4096];
@@ -70,13 +70,13 @@ ReadResult read_bounded(const std::string& path) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            result.problem = "could not be read";
+            result.problem = "a read failed";
             return result;
         }
         if (got == 0) break;
         result.contents.append(buffer, static_cast<std::size_t>(got));
         if (result.contents.size() > read_limit) {
-            result.problem = "is larger than 64 KiB";
+            result.problem = "larger than 64 KiB";
             return result;
         }
     }
@@ -102,7 +102,7 @@ void load_lineup(lineup::LineupState& state, const std::string& path) {
     if (read.missing) return;
     const std::string name = file_name_of(path);
     if (!read.problem.empty()) {
-        state.file_notice = name + " " + read.problem + "; it is kept as it is unless the lineup changes";
+        state.file_notice = name + " was not read: " + read.problem;
         return;
     }
     lineup::ParsedLineup parsed = lineup::parse_lineup_file(read.contents);
