@@ -75,9 +75,9 @@ const Column& column_of(Field field) {
 }
 
 void draw_headings(console::TextScreen& screen, const Choice* choice) {
-    print_at(screen, 3, input_g.start, "Stage");
-    print_at(screen, 3, total_g.start + 2, "Cascade at stage output");
-    print_at(screen, 3, noise_share.start + 1, "Share of total");
+    print_at(screen, 3, input_g.start + 4, "Stage inputs");
+    print_at(screen, 3, total_g.start + 4, "At the stage output");
+    print_at(screen, 3, noise_share.start + 4, "Shares");
     print_at(screen, 4, 2, "#");
     if (choice && choice->field == Field::Name) screen.set_color(choice_attribute);
     print_at(screen, 4, name_column, "Name");
