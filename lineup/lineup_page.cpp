@@ -91,6 +91,17 @@ std::optional<float> prompt_optional_number(console::Console& console, std::stri
     }
 }
 
+class EntryRows {
+public:
+    explicit EntryRows(console::TextScreen& screen) : screen_(screen) { screen_.set_view_rows(prompt_row, 28); }
+    ~EntryRows() { screen_.set_view_rows(1, 28); }
+    EntryRows(const EntryRows&) = delete;
+    EntryRows& operator=(const EntryRows&) = delete;
+
+private:
+    console::TextScreen& screen_;
+};
+
 class Page {
 public:
     Page(calc::PanelContext& context, LineupState& state)
@@ -165,11 +176,12 @@ void Page::edit() {
     }
     Stage& stage = state_.stages[state_.chosen];
     // Only the rows from the prompt down scroll while the entry asks again, so
-    // the table stays in place; the whole page is drawn anew afterwards.
-    screen_.set_view_rows(prompt_row, 28);
+    // the table stays in place; the whole page is drawn anew afterwards. The
+    // page's rows come back however the entry ends.
+    const EntryRows entry_rows(screen_);
     screen_.set_color(prompt_attribute);
     screen_.locate(prompt_row, prompt_column);
-    const std::string label = "stage " + std::to_string(state_.chosen + 1);
+    const std::string label = stage_label();
     Stage edited = stage;
     switch (state_.field) {
         case Field::Name: {
@@ -186,7 +198,6 @@ void Page::edit() {
             edited.IIP3 = prompt_optional_number(console_, "IIP3 of " + label + " / dBm (empty: none):");
             break;
     }
-    screen_.set_view_rows(1, 28);
     screen_.set_color(text_attribute);
     stage = edited;
     changed();

@@ -8,6 +8,7 @@
 
 #include "calc/panels.h"
 #include "console/scripted_backend.h"
+#include "failure/run_failure.h"
 #include "lineup/lineup_page.h"
 
 namespace noimd::lineup {
@@ -238,6 +239,16 @@ TEST(LineupPage, ARejectedEntryLeavesNoResidue) {
     for (int row = 23; row <= 28; ++row) EXPECT_EQ(page.row(row), blank_row) << "row " << row;
     EXPECT_EQ(page.at(6, 14, 8), "   12.00");
     EXPECT_EQ(page.at(3, 18, 12), "Stage inputs") << "the table did not scroll";
+}
+
+TEST(LineupPage, AnEntryCutShortByTheEndOfInputGivesThePageRowsBack) {
+    PageRun page;
+    page.state.stages = three;
+    page.keys({keys::Enter}).text("12");
+    EXPECT_THROW(run_lineup_page(page.context, page.state), RunFailure);
+    EXPECT_EQ(page.console.screen().view_top(), 1);
+    EXPECT_EQ(page.console.screen().view_bottom(), 28);
+    EXPECT_EQ(page.state.stages[0].G, 15.0f);
 }
 
 TEST(LineupPage, WideValuesStayInTheirCells) {
