@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "failure/run_failure.h"
@@ -114,11 +115,17 @@ void load_lineup(lineup::LineupState& state, const std::string& path) {
 void save_lineup(lineup::LineupState& state, const std::string& path) {
     if (!state.needs_saving()) return;
     const std::string contents = lineup::lineup_file_text(state.stages, number_text);
-    const std::string temporary = path + ".new";
+    // A fresh file of its own name beside the old one (never one that is
+    // already there, nor a link planted in its place), with the old file's
+    // permission bits.
+    std::string temporary = path + ".XXXXXX";
     {
-        Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0644));
+        Descriptor file(::mkstemp(temporary.data()));
         if (file.get() < 0) throw RunFailure("the lineup file could not be created");
+        struct stat old {};
+        const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
         try {
+            if (::fchmod(file.get(), mode) != 0) throw RunFailure("the lineup file could not be created");
             write_all(file.get(), contents);
             if (::fsync(file.get()) != 0) throw RunFailure("the lineup file could not be synced");
         } catch (const RunFailure&) {

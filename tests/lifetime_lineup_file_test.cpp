@@ -169,10 +169,16 @@ TEST(LineupFile, CreatedOnlyOnceALineupIsEnteredAndReadBack) {
     EXPECT_TRUE(lineup::same_stages(again.stages, sample));
     EXPECT_FALSE(again.needs_saving());
 
-    // Once the file exists, removing every stage is a change that is kept.
+    // Once the file exists, removing every stage is a change that is kept,
+    // and the file keeps its permission bits.
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     again.stages.clear();
     save_lineup(again, path);
     EXPECT_EQ(read_file(path), lineup::lineup_file_text({}, number_text));
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"noimd.lineup"});
 }
 
 TEST(LineupFile, ADamagedFileIsReportedAndKeptUntilTheLineupChanges) {
