@@ -318,6 +318,27 @@ TEST(LineupPage, TheStatusRowSaysWhyATotalIsEmpty) {
     EXPECT_EQ(noticed.row(27), blank_row);
 }
 
+// The page as a report draws it after loading: no chosen field, the file's
+// notice (or else the first failure) on the status row.
+TEST(LineupPage, ThePageAsLoaded) {
+    console::TextScreen screen;
+    screen.open_screen();
+    LineupState state;
+    state.stages = three;
+    state.file_notice = "noimd.lineup: skipped line 4 (not a stage)";
+    draw_loaded_lineup(screen, state, 10.0f);
+    EXPECT_EQ(screen.row_text(6), " 1 LNA          15.00    1.20    5.0    15.00    1.20     5.0   46.5   23.7     ");
+    EXPECT_EQ(screen.row_attributes(6).find('3'), std::string::npos) << "no chosen field";
+    EXPECT_EQ(screen.row_attributes(4).find('3'), std::string::npos) << "no chosen heading";
+    EXPECT_EQ(screen.row_text(27).substr(3, 42), state.file_notice);
+    EXPECT_EQ(screen.row_text(22).substr(55, 15), "DR  =   87.0 dB");
+    EXPECT_EQ(screen.view_bottom(), 28);
+
+    state.file_notice.clear();
+    draw_loaded_lineup(screen, state, 0.0f);
+    EXPECT_EQ(screen.row_text(27).substr(3, 47), "Pn and DR need a bandwidth B above 0 in panel 2");
+}
+
 TEST(LineupPage, WaysOut) {
     struct Case {
         const char* name;
