@@ -15,6 +15,7 @@ struct LineBuffer {
     std::string text;
     std::size_t cursor = 0;
     bool insert = false;
+    std::size_t limit = line_limit;
 };
 
 bool is_word_character(char c) {
@@ -49,7 +50,7 @@ KeyEffect type_characters(LineBuffer& line, char c, std::size_t count) {
     const std::size_t at = line.cursor;
     const std::size_t new_length =
         line.insert ? line.text.size() + count : std::max(line.text.size(), at + count);
-    if (new_length > line_limit) return beep;
+    if (new_length > line.limit) return beep;
     if (line.insert) {
         line.text.insert(at, count, c);
     } else {
@@ -248,9 +249,12 @@ KeyString next_line_key(Console& console) {
 
 }  // namespace
 
-std::string edit_line(Console& console) {
+std::string edit_line(Console& console) { return edit_line(console, line_limit); }
+
+std::string edit_line(Console& console, std::size_t limit) {
     TextScreen& screen = console.screen();
     LineBuffer line;
+    line.limit = std::min(limit, line_limit);
     LineEcho echo(screen);
     for (;;) {
         console.set_cursor_mark({true, line.insert, echo.mark_position()});

@@ -13,5 +13,8 @@ inline constexpr std::size_t line_limit = 255;
 // after its last character. Ctrl+C: shows "*Break*" and throws ProgramBreak.
 // Exhausted input raises RunFailure.
 std::string edit_line(Console& console);
+// The same with a shorter limit: a character past `limit` is refused with a
+// beep as one past 255 is.
+std::string edit_line(Console& console, std::size_t limit);
 
 }  // namespace noimd::console

@@ -7,7 +7,7 @@ set -u
 seconds=${1:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
-targets=(parse_number number_differential line_editor saved_values key_decoder)
+targets=(parse_number number_differential line_editor saved_values key_decoder lineup_file)
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -7,6 +7,7 @@ using console::KEY_DOWN;
 using console::KEY_ENTER;
 using console::KEY_ESC;
 using console::KEY_F1;
+using console::KEY_F2;
 using console::KEY_F7;
 using console::KEY_LEFT;
 using console::KEY_RIGHT;
@@ -32,6 +33,8 @@ constexpr KeyRule step(KeyTest test, PanelStepFunction function, float delta) {
     return {test, Reaction::PanelStep, NavState::Menu, nullptr, function, delta};
 }
 constexpr KeyRule info_pages{code(KEY_F1), Reaction::InfoPages};
+// F2; "<" is its one-byte form, as ";" is F1's.
+constexpr KeyRule lineup_page{code(KEY_F2), Reaction::Page};
 constexpr KeyRule blank{code(KEY_BLANK), Reaction::Blank};
 constexpr KeyRule exit_program{code(KEY_F7), Reaction::Exit};
 
@@ -46,11 +49,14 @@ constexpr KeyRule menu_rules[] = {
     enter(whole("2"), NavState::Panel2),
     enter(whole("3"), NavState::Panel3),
     blank,
+    lineup_page,
+    {whole("4"), Reaction::Page},
 };
 
 constexpr KeyRule panel1_rules[] = {
     exit_program,
     info_pages,
+    lineup_page,
     enter(whole(" "), NavState::Menu),
     enter(code(KEY_ESC), NavState::Menu),
     act(code(KEY_ENTER), calc::imd_recompute),
@@ -69,6 +75,7 @@ constexpr KeyRule panel1_rules[] = {
 constexpr KeyRule panel2_rules[] = {
     exit_program,
     info_pages,
+    lineup_page,
     enter(whole(" "), NavState::Menu),
     enter(code(KEY_ESC), NavState::Menu),
     act(code(KEY_ENTER), calc::noise_recompute),
@@ -87,6 +94,7 @@ constexpr KeyRule panel2_rules[] = {
 constexpr KeyRule panel3_rules[] = {
     exit_program,
     info_pages,
+    lineup_page,
     enter(whole(" "), NavState::Menu),
     enter(code(KEY_ESC), NavState::Menu),
     act(code(KEY_ENTER), calc::yratio_recompute),

@@ -23,6 +23,7 @@ struct KeyTest {
 enum class Reaction {
     Enter,        // draw the target state's marks and run its loop
     InfoPages,    // information pages, redraw, menu level
+    Page,         // the page of its own (F2), then redraw at the menu level
     Blank,        // blanking, full re-initialisation, menu level
     Exit,         // leave the navigation: the caller saves and ends
     PanelAction,  // run the action, stay in the same panel's loop

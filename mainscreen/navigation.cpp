@@ -8,7 +8,7 @@
 
 namespace noimd::mainscreen {
 
-void run_navigation(calc::PanelContext& context) {
+void run_navigation(calc::PanelContext& context, const PageRunner& page) {
     console::Console& console = context.console;
     console::TextScreen& screen = console.screen();
 
@@ -35,6 +35,12 @@ void run_navigation(calc::PanelContext& context) {
                 continue;
             case Reaction::Enter:
                 state = rule->target;
+                break;
+            case Reaction::Page:
+                if (!page) continue;
+                if (page() == PageEnd::Exit) return;
+                redraw_screen(screen, context.values);
+                state = NavState::Menu;
                 break;
             case Reaction::InfoPages:
                 info::show_info_pages(console);

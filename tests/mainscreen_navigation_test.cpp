@@ -46,9 +46,13 @@ std::string shown_state(const TextScreen& screen) {
     return "unrecognised marks:\n[" + row2 + "]\n[" + row5 + "]";
 }
 
+// Thrown by the stand-in for the lineup page when the navigation opens it.
+struct PageOpened {};
+
 // Starts at the menu level of a fresh main screen, plays the steps and tells
-// where the navigation waits when the script runs out, or "Ended" when it
-// returned (F7: the caller saves and ends).
+// where the navigation waits when the script runs out, "Ended" when it
+// returned (F7: the caller saves and ends), or "Lineup" when it opened the
+// lineup page.
 std::string navigate(const std::vector<Step>& steps) {
     console::ScriptedBackend backend;
     for (const Step& step : steps) {
@@ -62,10 +66,12 @@ std::string navigate(const std::vector<Step>& steps) {
     console.screen().open_screen();
     reinit_screen(console.screen(), values);
     try {
-        run_navigation(context);
+        run_navigation(context, []() -> PageEnd { throw PageOpened{}; });
         return "Ended";
     } catch (const console::InputEnded&) {
         return shown_state(backend.shown());
+    } catch (const PageOpened&) {
+        return "Lineup";
     }
 }
 
@@ -90,7 +96,14 @@ TEST(Navigation, KeysMoveBetweenMenuAndPanels) {
         {"space ignored at the menu", {keys::Space}, "Menu"},
         {"Esc ignored at the menu", {keys::Esc}, "Menu"},
         {"Enter ignored at the menu", {keys::Enter}, "Menu"},
-        {"4 opens nothing", {ch('4')}, "Menu"},
+        {"4 opens the lineup page", {ch('4')}, "Lineup"},
+        {"F2 opens the lineup page", {nul('<')}, "Lineup"},
+        {"< acts as F2", {ch('<')}, "Lineup"},
+        {"F2 from panel 1", {ch('1'), nul('<')}, "Lineup"},
+        {"F2 from panel 2", {ch('2'), nul('<')}, "Lineup"},
+        {"< from panel 3", {ch('3'), ch('<')}, "Lineup"},
+        {"4 in panel 2 opens nothing", {ch('2'), ch('4')}, "Panel2"},
+        {"a two-byte key ending in \"4\" is no \"4\"", {nul('4')}, "Menu"},
         {"ignored keys leave the loop reading", {keys::Up, keys::Right, keys::Esc, keys::Enter, ch('3')}, "Panel3"},
         {"a two-byte key ending in \"1\" is no \"1\"", {nul('1')}, "Menu"},
         {"a two-byte key ending in space is no space", {ch('2'), nul(' ')}, "Panel2"},
@@ -153,6 +166,50 @@ TEST(Navigation, MarksUseAttributeSevenAndReplaceEachOther) {
     EXPECT_EQ(screen.row_attributes(5), std::string(80, '7'));
     EXPECT_EQ(screen.row_attributes(2).substr(24, 29), std::string(29, '7'));
     EXPECT_EQ(shown_state(screen), "Panel2");
+}
+
+// Leaving the lineup page: Back redraws the main screen at the menu level,
+// with the input values and no result line; Exit ends as F7 does. Without a
+// page F2 does nothing.
+TEST(Navigation, BackFromTheLineupPage) {
+    console::ScriptedBackend backend;
+    backend.text("2").key(keys::Enter).key(console::keys::sc(60)).text("3");
+    console::Console console(backend);
+    SavedValues values;
+    values.B = 1.0f;
+    calc::DerivedResults derived;
+    calc::PanelContext context{console, values, derived};
+    console.screen().open_screen();
+    reinit_screen(console.screen(), values);
+    int opened = 0;
+    const PageRunner page = [&] {
+        ++opened;
+        console.screen().clear_screen();
+        return PageEnd::Back;
+    };
+    EXPECT_THROW(run_navigation(context, page), console::InputEnded);
+    EXPECT_EQ(opened, 1);
+    const TextScreen& screen = backend.shown();
+    EXPECT_EQ(shown_state(screen), "Panel3") << "the menu level reads on after the page";
+    EXPECT_EQ(screen.row_text(6).substr(30, 20), "1. B   =   1.000 kHz");
+    EXPECT_EQ(screen.row_text(14), std::string(80, ' ')) << "Pn was drawn before the page, not after";
+
+    console::ScriptedBackend ending;
+    ending.key(console::keys::sc(60));
+    console::Console console2(ending);
+    calc::PanelContext context2{console2, values, derived};
+    console2.screen().open_screen();
+    reinit_screen(console2.screen(), values);
+    EXPECT_NO_THROW(run_navigation(context2, [] { return PageEnd::Exit; }));
+
+    console::ScriptedBackend none;
+    none.key(console::keys::sc(60)).text("<4");
+    console::Console console3(none);
+    calc::PanelContext context3{console3, values, derived};
+    console3.screen().open_screen();
+    reinit_screen(console3.screen(), values);
+    EXPECT_THROW(run_navigation(context3), console::InputEnded);
+    EXPECT_EQ(shown_state(none.shown()), "Menu");
 }
 
 // What a key runs in a panel. The first matching rule decides, so "M" is

@@ -42,4 +42,5 @@ if [ "$status" -ne 0 ]; then
   echo "soak: exit status $status, expected 0"; exit 1
 fi
 [ -e noimd.dat ] && { echo "soak: noimd.dat was written although F7 was never pressed"; exit 1; }
+[ -e noimd.lineup ] && { echo "soak: noimd.lineup was written although F7 was never pressed"; exit 1; }
 echo "soak: passed ($size keys, exit status 0, no sanitizer report)"

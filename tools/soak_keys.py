@@ -2,9 +2,9 @@
 """Writes N pseudo-random key bytes for a piped soak run of noimd.
 
 Navigation, panel entries with valid and invalid numbers, the information
-pages and the blanking; never F7 ("A"), nor Ctrl+C. Piped input is read a
-byte per key, so ';' stands for F1, 'Q' for PgDn, 'H'/'P'/'K'/'M' for the
-arrows and byte 21 for Ctrl+U.
+pages, the blanking and the lineup page; never F7 ("A"), nor Ctrl+C. Piped
+input is read a byte per key, so ';' stands for F1, '<' for F2, 'Q' for PgDn,
+'H'/'P'/'K'/'M' for the arrows, 'R'/'S' for Ins/Del and byte 21 for Ctrl+U.
 """
 import random
 import sys
@@ -15,7 +15,7 @@ rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 1)
 numbers = ["12", "-60", "0", "1e3", "1E39", "&HFFFF", "5%", "1.5%", "abc", "1.2.3", "1 2 3",
            "-0.5", "290", "-290", ".", "", "99999.96", "1e-50", "3.4e38", "-3.4e38", "&O17",
            "12,5", "7@", "1d3", " 4 ", "100000", "-1", "2", "10"]
-panel_keys = "12345imgxbnteHPKM\t \x1b\r"
+panel_keys = "12345imgxbnteHPKM\t \x1b\r<RSRS"
 parts = []
 size = 0
 while size < count:

@@ -12,9 +12,13 @@ constexpr float floor_at_1_kHz = -144.0f;  // dBm
 constexpr float load_factor = 20.0f;
 }  // namespace
 
+float noise_floor_of(float B, float NF) {
+    return to_single(natural_log(B) * decibel_factor + floor_at_1_kHz + NF, "Pn is out of range");
+}
+
 void noise_floor_compute(float B, float NF, const NoiseFloorResults& results) {
     if (!(B > 0.0f)) throw RunFailure("B must be above 0 kHz");
-    store(results.Pn, natural_log(B) * decibel_factor + floor_at_1_kHz + NF, "Pn is out of range");
+    results.Pn = noise_floor_of(B, NF);
     constexpr const char* urms_too_large = "Urms is out of range";
     const long double microvolts_per_volt = power(10.0f, 6.0f);
     // A Pn whose power is beyond the extended range fails as the store

@@ -1,0 +1,50 @@
+# The lineup page in a real terminal: F2, "<" and "4" open it, Esc and space
+# go back to the menu level, and F7 from the page saves noimd.dat and
+# noimd.lineup.
+# Usage: bash lineup_test.sh /path/to/noimd
+set -u
+NOIMD="$(realpath "$1")"
+# shellcheck source=tests/e2e/session_lib.sh
+. "$(dirname "$0")/session_lib.sh"
+
+TITLE=' RX Lineup: Cascaded Gain, NF and IP3 '
+page_shown() { session_wait_at 1 22 "$TITLE" 6 4 "No stages yet: Ins adds one."; }
+menu_shown() { session_wait_marks menu && session_wait_at 4 31 '2. Noise floor'; }
+
+DIR="$(e2e_tmpdir)"
+session_start "$DIR"
+session_keys F2
+e2e_check "F2 at the menu level opens the page" page_shown
+session_lone_escape
+e2e_check "Esc goes back to the menu level" menu_shown
+session_keys 2 '<'
+e2e_check "< in panel 2 opens the page" page_shown
+session_keys Space
+e2e_check "space goes back to the menu level" menu_shown
+session_keys 4
+e2e_check "4 at the menu level opens the page" page_shown
+
+# One stage: Ins chooses its G field; type G, then NF, then the name.
+session_keys IC Enter
+e2e_check "Enter asks for the G of stage 1" session_wait_at 24 4 'G of stage 1 / dB  :? '
+session_type 15
+session_keys Enter
+e2e_check "G 15 in the table and the totals" session_wait_at 6 14 '   15.00' 20 4 'G    =   15.00 dB'
+session_keys Right Enter
+e2e_check "Right and Enter ask for the NF" session_wait_at 24 4 'NF of stage 1 / dB  :? '
+session_type 1.2
+session_keys Enter
+session_keys Left Left Enter
+e2e_check "the name is asked for" session_wait_at 24 4 'Name of stage 1 (10 characters):? '
+session_type 'LNA, 1 GHz'
+session_keys Enter
+e2e_check "the stage row" session_wait_at 6 1 ' 1>LNA, 1 GHz   15.00    1.20' 24 1 "$(repeat ' ' 80)"
+
+session_keys F7
+e2e_check "F7 from the page ends with status 0" [ "$(session_exit_status)" = 0 ]
+e2e_check "terminal restored" session_restored
+e2e_check "F7 wrote noimd.dat" file_is "$DIR/noimd.dat" "$(repeat '0,' 16)0"
+e2e_check "F7 wrote noimd.lineup" cmp -s "$DIR/noimd.lineup" \
+    <(printf '%s\n' '# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name' '15,1.2,,LNA, 1 GHz')
+
+e2e_finish

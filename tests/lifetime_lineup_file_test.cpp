@@ -1,0 +1,228 @@
+// noimd.lineup: its text form with the program's number text, the parser's
+// handling of lines it cannot read, the lineup name of a values file, and
+// the file's load and save (created only once a lineup is entered, rewritten
+// only when it changed).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "failure/run_failure.h"
+#include "lifetime/lineup_file.h"
+#include "lifetime/saved_values_file.h"
+#include "lineup/lineup_file_form.h"
+
+namespace noimd {
+namespace {
+
+using lineup::Stage;
+const std::optional<float> no_ip3 = std::nullopt;
+
+const std::vector<Stage> sample{
+    {"LNA", 15.0f, 1.2f, 5.0f}, {"BP, 10 MHz", -2.0f, 2.0f, no_ip3}, {"", 0.5f, 0.0f, -12.25f}};
+const std::string sample_text =
+    "# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name\n"
+    "15,1.2,5,LNA\n"
+    "-2,2,,BP, 10 MHz\n"
+    ".5,0,-12.25,\n";
+
+TEST(LineupFileForm, StagesAsTextAndBack) {
+    EXPECT_EQ(lineup::lineup_file_text(sample, number_text), sample_text);
+    const lineup::ParsedLineup parsed = lineup::parse_lineup_file(sample_text);
+    EXPECT_TRUE(lineup::same_stages(parsed.stages, sample));
+    EXPECT_TRUE(parsed.skipped_lines.empty());
+    // An empty lineup keeps its comment line alone.
+    EXPECT_EQ(lineup::lineup_file_text({}, number_text), sample_text.substr(0, sample_text.find('\n') + 1));
+}
+
+TEST(LineupFileForm, LinesThatAreNoStageAreSkippedByNumber) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t stages;
+        std::vector<std::size_t> skipped;
+    };
+    const Case cases[] = {
+        {"comments, blank lines and CR LF ends", "# a comment\n\n15,1.2,5,LNA\r\n\r\n-2,2,,Pad\r\n", 2, {}},
+        {"no line end after the last line", "15,1.2,5,LNA", 1, {}},
+        {"one field too few", "1,2,3\n", 0, {1}},
+        {"an empty G", ",2,,a\n", 0, {1}},
+        {"an empty NF", "1,,3,a\n", 0, {1}},
+        {"not a number", "x,2,,a\n1,2,3x,a\n1,2,&H10,a\n", 0, {1, 2, 3}},
+        {"blanks around a number", " 1,2,,a\n1 ,2,,a\n", 0, {1, 2}},
+        {"beyond the single range", "1e39,2,,a\n1E-50,2,,a\n", 0, {1, 2}},
+        {"a subnormal single as number_text writes it", "9.99995E-41,1.401298E-45,,a\n", 1, {}},
+        {"infinity and NaN", "inf,2,,a\nnan,2,,a\n", 0, {1, 2}},
+        {"forms number_text and people write", "+1.5,-.5,1E+07,a\n2.,1e-3,-3,b\n", 2, {}},
+        {"a name of 11 characters", "1,2,,ABCDEFGHIJK\n1,2,,ABCDEFGHIJ\n", 1, {1}},
+        {"a name that is not plain ASCII", "1,2,,\xC3\xA4\n1,2,,tab\there\n", 0, {1, 2}},
+        {"a damaged line among good ones", "1,2,,a\ngarbage\n3,4,,c\n", 2, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lineup::ParsedLineup parsed = lineup::parse_lineup_file(c.text);
+        EXPECT_EQ(parsed.stages.size(), c.stages);
+        EXPECT_EQ(parsed.skipped_lines, c.skipped);
+    }
+
+    std::string thirteen;
+    for (int i = 1; i <= 13; ++i) thirteen += std::to_string(i) + ",1,,\n";
+    const lineup::ParsedLineup parsed = lineup::parse_lineup_file(thirteen);
+    EXPECT_EQ(parsed.stages.size(), 12u);
+    EXPECT_EQ(parsed.stages.back().G, 12.0f);
+    EXPECT_EQ(parsed.skipped_lines, std::vector<std::size_t>{13});
+    const lineup::ParsedLineup comma_name = lineup::parse_lineup_file("1,2,,a,b,c\n");
+    ASSERT_EQ(comma_name.stages.size(), 1u);
+    EXPECT_EQ(comma_name.stages[0].name, "a,b,c");
+}
+
+TEST(LineupFileForm, SkippedNotice) {
+    EXPECT_EQ(lineup::skipped_notice("noimd.lineup", {}), "");
+    EXPECT_EQ(lineup::skipped_notice("noimd.lineup", {3}), "noimd.lineup: skipped line 3 (not a stage)");
+    EXPECT_EQ(lineup::skipped_notice("noimd.lineup", {2, 5}), "noimd.lineup: skipped lines 2, 5 (not a stage)");
+    std::vector<std::size_t> many;
+    for (std::size_t i = 100; i < 200; ++i) many.push_back(i);
+    const std::string notice = lineup::skipped_notice("noimd.lineup", many);
+    EXPECT_LE(notice.size(), 76u) << notice;  // the status row from column 4
+    EXPECT_NE(notice.find(", ... (not a stage)"), std::string::npos) << notice;
+}
+
+TEST(LineupFileForm, LineupPathOfAValuesFile) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"noimd.dat", "noimd.lineup"},
+        {"values", "values.lineup"},
+        {"dir.d/values", "dir.d/values.lineup"},
+        {"/tmp/x/run.2.dat", "/tmp/x/run.2.lineup"},
+        {".noimd", ".noimd.lineup"},
+        {"trailing.", "trailing.lineup"},
+        {"kept.lineup", std::nullopt},   // it would be the values file itself
+        {"dir/kept.lineup", std::nullopt},
+        {"dir/", std::nullopt},
+        {"..", std::nullopt},
+    };
+    for (const auto& [values, expected] : cases) {
+        SCOPED_TRACE(values);
+        EXPECT_EQ(lineup::lineup_path_for(values), expected);
+    }
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/noimd-lineup-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string file(const char* name) const { return (path_ / name).string(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) found.push_back(entry.path().filename());
+        return found;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::optional<std::string> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+void write_file(const std::string& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+TEST(LineupFile, CreatedOnlyOnceALineupIsEnteredAndReadBack) {
+    TempDir dir;
+    const std::string path = dir.file("noimd.lineup");
+    lineup::LineupState state;
+    load_lineup(state, path);
+    EXPECT_FALSE(state.file_exists);
+    EXPECT_EQ(state.file_notice, "");
+    save_lineup(state, path);
+    EXPECT_EQ(read_file(path), std::nullopt) << "no lineup entered, no file";
+
+    // A stage added and removed again is no lineup either.
+    state.stages.push_back({});
+    state.stages.clear();
+    save_lineup(state, path);
+    EXPECT_EQ(read_file(path), std::nullopt);
+
+    state.stages = sample;
+    save_lineup(state, path);
+    EXPECT_EQ(read_file(path), sample_text);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"noimd.lineup"}) << "no temporary file left";
+
+    lineup::LineupState again;
+    load_lineup(again, path);
+    EXPECT_TRUE(again.file_exists);
+    EXPECT_TRUE(lineup::same_stages(again.stages, sample));
+    EXPECT_FALSE(again.needs_saving());
+
+    // Once the file exists, removing every stage is a change that is kept,
+    // and the file keeps its permission bits.
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    again.stages.clear();
+    save_lineup(again, path);
+    EXPECT_EQ(read_file(path), lineup::lineup_file_text({}, number_text));
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"noimd.lineup"});
+}
+
+TEST(LineupFile, ADamagedFileIsReportedAndKeptUntilTheLineupChanges) {
+    TempDir dir;
+    const std::string path = dir.file("noimd.lineup");
+    const std::string damaged = "15,1.2,5,LNA\nthis is no stage\n-2,2,,Pad\n1,2\n";
+    write_file(path, damaged);
+    lineup::LineupState state;
+    load_lineup(state, path);
+    EXPECT_EQ(state.stages.size(), 2u);
+    EXPECT_EQ(state.file_notice, "noimd.lineup: skipped lines 2, 4 (not a stage)");
+    save_lineup(state, path);
+    EXPECT_EQ(read_file(path), damaged) << "unchanged lineup, file not rewritten";
+
+    state.stages[1].G = -3.0f;
+    save_lineup(state, path);
+    EXPECT_EQ(read_file(path), "# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name\n15,1.2,5,LNA\n-3,2,,Pad\n");
+    EXPECT_EQ(state.file_notice, "");
+}
+
+TEST(LineupFile, FilesThatAreNotReadAreNamedOnTheStatusRow) {
+    TempDir dir;
+    const std::string directory = dir.file("noimd.lineup");
+    std::filesystem::create_directory(directory);
+    lineup::LineupState state;
+    load_lineup(state, directory);
+    EXPECT_TRUE(state.file_exists);
+    EXPECT_TRUE(state.stages.empty());
+    EXPECT_EQ(state.file_notice, "noimd.lineup was not read: not a regular file");
+
+    const std::string big = dir.file("big.lineup");
+    write_file(big, "15,1.2,5,LNA\n" + std::string(70000, '#'));
+    lineup::LineupState large;
+    load_lineup(large, big);
+    EXPECT_TRUE(large.stages.empty());
+    EXPECT_EQ(large.file_notice, "big.lineup was not read: larger than 64 KiB");
+    save_lineup(large, big);
+    EXPECT_EQ(std::filesystem::file_size(big), 13u + 70000u);
+
+    // A write that cannot be made raises RunFailure and leaves the old file.
+    state.stages = sample;
+    EXPECT_THROW(save_lineup(state, directory), RunFailure);
+    EXPECT_TRUE(std::filesystem::is_directory(directory));
+}
+
+}  // namespace
+}  // namespace noimd

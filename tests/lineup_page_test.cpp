@@ -1,0 +1,376 @@
+// The lineup page through the scripted console: choosing fields, editing
+// them on the prompt row, adding, removing and naming stages, the shares and
+// their highlight, "n" into panel 2, and the status row.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc/panels.h"
+#include "testsupport/scripted_backend.h"
+#include "failure/run_failure.h"
+#include "lineup/lineup_page.h"
+
+namespace noimd::lineup {
+namespace {
+
+using console::KeyPress;
+namespace keys = console::keys;
+
+struct PageRun {
+    console::ScriptedBackend backend;
+    console::Console console{backend};
+    SavedValues values;
+    calc::DerivedResults derived;
+    calc::PanelContext context{console, values, derived};
+    LineupState state;
+    std::optional<PageExit> exit;
+
+    // As the main screen leaves the screen: its palette, rows 1 to 28, attribute 7.
+    PageRun() {
+        console::TextScreen& screen = console.screen();
+        screen.open_screen();
+        screen.set_palette(0, 40 * 65536);
+        screen.set_view_rows(1, 28);
+        screen.set_color(7);
+    }
+
+    PageRun& keys(const std::vector<KeyPress>& presses) {
+        for (const KeyPress& key : presses) backend.key(key);
+        return *this;
+    }
+    PageRun& text(std::string_view characters) {
+        backend.text(characters);
+        return *this;
+    }
+    // Runs the page until it is left or the script runs out.
+    PageRun& run() {
+        try {
+            exit = run_lineup_page(context, state);
+        } catch (const console::InputEnded&) {
+        }
+        return *this;
+    }
+    const console::TextScreen& shown() const { return backend.shown(); }
+    std::string row(int r) const { return shown().row_text(r); }
+    std::string at(int r, int column, std::size_t length) const {
+        return row(r).substr(static_cast<std::size_t>(column - 1), length);
+    }
+    std::string colours(int r, int column, std::size_t length) const {
+        return shown().row_attributes(r).substr(static_cast<std::size_t>(column - 1), length);
+    }
+};
+
+const std::vector<Stage> three{
+    {"LNA", 15.0f, 1.2f, 5.0f}, {"Mixer", -7.0f, 7.0f, 15.0f}, {"IF amp", 20.0f, 4.0f, 25.0f}};
+
+const std::string blank_row(80, ' ');
+KeyPress ch(char c) { return keys::ch(c); }
+
+TEST(LineupPage, OpensWithStageOnesGChosenInTheMainScreensPalette) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = three;
+    page.state.chosen = 2;
+    page.state.field = Field::Name;
+    page.run();
+    EXPECT_EQ(page.at(1, 22, 38), " RX Lineup: Cascaded Gain, NF and IP3 ");
+    EXPECT_EQ(page.colours(1, 1, 3), std::string(3, 'e'));
+    EXPECT_EQ(page.colours(1, 22, 1), "3");
+    EXPECT_EQ(page.row(29), std::string(80, '_'));
+    EXPECT_EQ(page.colours(29, 1, 80), std::string(80, 'e'));
+    EXPECT_EQ(page.row(30).substr(0, 78), " F1 info  Enter edit  Ins add  Del remove  n NF to panel 2  Esc back  F7 exit ");
+    EXPECT_EQ(page.colours(30, 2, 7), std::string(7, '3'));
+    EXPECT_EQ(page.row(4), " # Name             G      NF   IIP3        G      NF    IIP3     NF    IP3     ");
+    EXPECT_EQ(page.row(6), " 1>LNA          15.00    1.20    5.0    15.00    1.20     5.0   46.5   23.7     ");
+    EXPECT_EQ(page.row(7), " 2 Mixer        -7.00    7.00   15.0     8.00    1.60    -1.2   18.5   74.8     ");
+    EXPECT_EQ(page.row(8), " 3 IF amp       20.00    4.00   25.0    28.00    2.27    -1.3   35.0    1.5     ");
+    // The chosen field: its cell and its heading in attribute 3.
+    EXPECT_EQ(page.colours(6, 14, 8), std::string(8, '3'));
+    EXPECT_EQ(page.colours(4, 21, 1), "3");
+    EXPECT_EQ(page.colours(7, 14, 8), std::string(8, '7'));
+    // The totals, with panel 2's templates for Pn and DR.
+    EXPECT_EQ(page.at(20, 4, 17), "G    =   28.00 dB");
+    EXPECT_EQ(page.at(21, 4, 17), "NF   =    2.27 dB");
+    EXPECT_EQ(page.at(22, 4, 16), "T    =   198.6 K");
+    EXPECT_EQ(page.at(20, 30, 17), "IIP3 =   -1.3 dBm");
+    EXPECT_EQ(page.at(21, 30, 17), "OIP3 =   26.7 dBm");
+    EXPECT_EQ(page.at(20, 56, 17), "B   =  10.000 kHz");
+    EXPECT_EQ(page.at(21, 56, 16), "Pn  = -131.7 dBm");
+    EXPECT_EQ(page.at(22, 56, 15), "DR  =   87.0 dB");
+    EXPECT_EQ(page.row(27), blank_row) << "no failure, no status";
+}
+
+TEST(LineupPage, TheLargestShareOfEachKindIsHighlighted) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = three;
+    page.run();
+    // NF shares 46.5, 18.5, 35.0: stage 1; IP3 shares 23.7, 74.8, 1.5: stage 2.
+    const std::string plain(7, '7'), lit(7, 'e');
+    EXPECT_EQ(page.colours(6, 62, 7), lit);
+    EXPECT_EQ(page.colours(7, 62, 7), plain);
+    EXPECT_EQ(page.colours(8, 62, 7), plain);
+    EXPECT_EQ(page.colours(6, 69, 7), plain);
+    EXPECT_EQ(page.colours(7, 69, 7), lit);
+    EXPECT_EQ(page.colours(8, 69, 7), plain);
+}
+
+TEST(LineupPage, AddEditAndNameAStage) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.run();
+    EXPECT_EQ(page.at(6, 4, 28), "No stages yet: Ins adds one.");
+    EXPECT_EQ(page.at(20, 4, 17), "G    =         dB") << "a total without a value keeps its label";
+
+    PageRun add;
+    add.values.B = 10.0f;
+    add.keys({keys::Ins, keys::Enter}).text("15\r");
+    add.keys({keys::Right, keys::Enter}).text("1.2\r");
+    add.keys({keys::Right, keys::Enter}).text("\r");  // an empty line: no IIP3
+    add.keys({keys::Tab, keys::Enter}).text("LNA, 1 GHz\r");
+    add.keys({ch('R'), keys::Enter}).text("-7\r");  // "R" is Ins's one-byte form
+    add.keys({keys::Right, keys::Right, keys::Enter}).text("  \r");
+    add.keys({keys::Left, keys::Enter}).text("7\r");
+    add.keys({keys::Right, keys::Enter}).text("15\r");
+    add.run();
+    ASSERT_EQ(add.state.stages.size(), 2u);
+    EXPECT_EQ(add.state.stages[0].name, "LNA, 1 GHz");
+    EXPECT_EQ(add.state.stages[0].G, 15.0f);
+    EXPECT_EQ(add.state.stages[0].NF, 1.2f);
+    EXPECT_EQ(add.state.stages[0].IIP3, std::nullopt);
+    EXPECT_EQ(add.state.stages[1].G, -7.0f);
+    EXPECT_EQ(add.state.stages[1].NF, 7.0f);
+    EXPECT_EQ(add.state.stages[1].IIP3, 15.0f);
+    EXPECT_EQ(add.row(6), " 1 LNA, 1 GHz   15.00    1.20           15.00    1.20           71.5            ");
+    EXPECT_EQ(add.row(7), " 2>             -7.00    7.00   15.0     8.00    1.60     0.0   28.5  100.0     ");
+    // The field stays chosen after its entry; the prompt row is clear again.
+    EXPECT_EQ(add.colours(7, 30, 7), std::string(7, '3'));
+    EXPECT_EQ(add.row(24), blank_row);
+}
+
+TEST(LineupPage, InsertGoesAfterTheChosenStageAndStopsAtTwelve) {
+    PageRun page;
+    page.state.stages = three;
+    page.keys({keys::Down, keys::Ins}).run();
+    ASSERT_EQ(page.state.stages.size(), 4u);
+    EXPECT_EQ(page.state.stages[1].name, "Mixer");
+    EXPECT_EQ(page.state.stages[2].name, "");
+    EXPECT_EQ(page.state.chosen, 2u);
+    EXPECT_EQ(page.state.field, Field::G);
+    EXPECT_EQ(page.at(8, 1, 16), " 3>             ");
+
+    PageRun full;
+    full.state.stages.assign(12, Stage{});
+    full.keys({keys::Ins}).run();
+    EXPECT_EQ(full.state.stages.size(), 12u);
+    EXPECT_EQ(full.at(27, 4, 29), "The lineup is full: 12 stages");
+}
+
+TEST(LineupPage, DelAsksForASecondDel) {
+    struct Case {
+        const char* name;
+        std::vector<KeyPress> keys;
+        std::vector<std::string> left;
+        std::size_t chosen;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"Del, Del removes the chosen stage; the next one is chosen",
+         {keys::Down, keys::Del, keys::Del}, {"LNA", "IF amp"}, 1, ""},
+        {"S is Del's one-byte form", {ch('S'), ch('S')}, {"Mixer", "IF amp"}, 0, ""},
+        {"any other key keeps the stage", {keys::Del, ch('s')}, {"LNA", "Mixer", "IF amp"}, 0, "stage 1 kept"},
+        {"so does a Caps Lock S and a key", {ch('S'), keys::Down}, {"LNA", "Mixer", "IF amp"}, 0, "stage 1 kept"},
+        {"removing the last stage chooses the one before",
+         {keys::Down, keys::Down, keys::Del, keys::Del}, {"LNA", "Mixer"}, 1, ""},
+        {"the question waits on the status row", {keys::Down, keys::Del}, {"LNA", "Mixer", "IF amp"}, 1,
+         "Del again removes stage 2; any other key keeps it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun page;
+        page.values.B = 10.0f;
+        page.state.stages = three;
+        page.keys(c.keys).run();
+        std::vector<std::string> names;
+        for (const Stage& stage : page.state.stages) names.push_back(stage.name);
+        EXPECT_EQ(names, c.left);
+        EXPECT_EQ(page.state.chosen, c.chosen);
+        EXPECT_EQ(page.row(27).substr(3, std::string(c.status).size() + 1), std::string(c.status) + " ");
+    }
+    PageRun all;
+    all.state.stages = {three[0]};
+    all.keys({keys::Del, keys::Del}).run();
+    EXPECT_TRUE(all.state.stages.empty());
+    EXPECT_EQ(all.at(6, 4, 28), "No stages yet: Ins adds one.");
+}
+
+TEST(LineupPage, ChoosingFields) {
+    PageRun page;
+    page.state.stages = three;
+    // Up stops at stage 1, Down at stage 3; Tab and Right go round the four
+    // fields, Left goes back; H, P, K and M are the arrows' one-byte forms.
+    page.keys({keys::Up, keys::Down, keys::Down, keys::Down, ch('H'), keys::Tab, keys::Tab, keys::Tab,
+               ch('M'), ch('K'), keys::Left})
+        .run();
+    EXPECT_EQ(page.state.chosen, 1u);
+    EXPECT_EQ(page.state.field, Field::IIP3);
+    EXPECT_EQ(page.at(7, 3, 1), ">");
+}
+
+TEST(LineupPage, NameEntryTakesTenPlainCharacters) {
+    PageRun page;
+    page.state.stages = three;
+    page.keys({keys::Left, keys::Enter}).text("ABCDEFGHIJKL\r");
+    page.keys({keys::Enter}).text("\x82\r");
+    page.run();
+    EXPECT_EQ(page.state.stages[0].name, "ABCDEFGHIJ");
+    EXPECT_EQ(page.backend.bells(), 2);
+    EXPECT_EQ(page.at(27, 4, 58), "A name holds plain ASCII characters only; the name is kept");
+    EXPECT_EQ(page.at(6, 4, 10), "ABCDEFGHIJ");
+}
+
+TEST(LineupPage, ARejectedEntryLeavesNoResidue) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = three;
+    page.keys({keys::Enter}).text("abc\r1e39\r12\r").run();
+    EXPECT_EQ(page.state.stages[0].G, 12.0f);
+    for (int row = 23; row <= 28; ++row) EXPECT_EQ(page.row(row), blank_row) << "row " << row;
+    EXPECT_EQ(page.at(6, 14, 8), "   12.00");
+    EXPECT_EQ(page.at(3, 18, 12), "Stage inputs") << "the table did not scroll";
+}
+
+TEST(LineupPage, AnEntryCutShortByTheEndOfInputGivesThePageRowsBack) {
+    PageRun page;
+    page.state.stages = three;
+    page.keys({keys::Enter}).text("12");
+    EXPECT_THROW(run_lineup_page(page.context, page.state), RunFailure);
+    EXPECT_EQ(page.console.screen().view_top(), 1);
+    EXPECT_EQ(page.console.screen().view_bottom(), 28);
+    EXPECT_EQ(page.state.stages[0].G, 15.0f);
+}
+
+TEST(LineupPage, WideValuesStayInTheirCells) {
+    PageRun page;
+    page.state.stages = {{"", -999.99f, 12345.6f, -99.9f}};
+    page.run();
+    EXPECT_EQ(page.at(6, 14, 8), "%-999.99");
+    EXPECT_EQ(page.at(6, 22, 8), "%*******");
+    EXPECT_EQ(page.at(6, 30, 7), "  -99.9");
+}
+
+TEST(LineupPage, NCopiesTheChainsNfIntoPanelTwo) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = three;
+    page.keys({ch('n')}).run();
+    const Figures figures = lineup_figures(three, 10.0f);
+    EXPECT_EQ(page.values.NF, *figures.NF);
+    EXPECT_EQ(page.values.T, *figures.T);
+    EXPECT_EQ(page.at(27, 4, 41), "Panel 2 now has NF 2.27 dB and T 198.6 K ");
+
+    struct Case {
+        const char* name;
+        std::vector<Stage> stages;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"an empty lineup", {}, "No chain NF to copy: the lineup is empty"},
+        {"a chain NF that failed", {{"", 0.0f, -10.0f, 0.0f}, {"", -10.0f, -30.0f, 0.0f}},
+         "No chain NF to copy; panel 2 is unchanged"},
+        {"a T beyond the single range", {{"", 0.0f, 400.0f, 0.0f}},
+         "NF not copied, panel 2 is unchanged: the noise temperature for this NF is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun failed;
+        failed.values.B = 10.0f;
+        failed.values.NF = 3.0f;
+        failed.values.T = 288.6f;
+        failed.state.stages = c.stages;
+        failed.keys({ch('n')}).run();
+        EXPECT_EQ(failed.values.NF, 3.0f);
+        EXPECT_EQ(failed.values.T, 288.6f);
+        const std::string status = std::string(c.status).substr(0, 76);
+        EXPECT_EQ(failed.row(27).substr(3, status.size()), status);
+    }
+}
+
+TEST(LineupPage, TheStatusRowSaysWhyATotalIsEmpty) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = {{"", 3e38f, 3.0f, 0.0f}, {"", 3e38f, 3.0f, 0.0f}};
+    page.run();
+    EXPECT_EQ(page.at(27, 4, 57), "G at stage 2 cannot be computed: a result is out of range");
+    EXPECT_EQ(page.colours(27, 4, 1), "4");
+    EXPECT_EQ(page.at(7, 37, 9), std::string(9, ' '));
+    EXPECT_EQ(page.at(20, 4, 17), "G    =         dB");
+
+    // The notice of a damaged file comes first, until the lineup changes.
+    PageRun noticed;
+    noticed.values.B = 10.0f;
+    noticed.state.stages = three;
+    noticed.state.file_notice = "noimd.lineup: skipped line 2 (not a stage)";
+    noticed.keys({keys::Down}).run();
+    EXPECT_EQ(noticed.at(27, 4, 42), "noimd.lineup: skipped line 2 (not a stage)");
+    noticed.keys({keys::Ins}).run();
+    EXPECT_EQ(noticed.row(27), blank_row);
+}
+
+// The page as a report draws it after loading: no chosen field, the file's
+// notice (or else the first failure) on the status row.
+TEST(LineupPage, ThePageAsLoaded) {
+    console::TextScreen screen;
+    screen.open_screen();
+    LineupState state;
+    state.stages = three;
+    state.file_notice = "noimd.lineup: skipped line 4 (not a stage)";
+    draw_loaded_lineup(screen, state, 10.0f);
+    EXPECT_EQ(screen.row_text(6), " 1 LNA          15.00    1.20    5.0    15.00    1.20     5.0   46.5   23.7     ");
+    EXPECT_EQ(screen.row_attributes(6).find('3'), std::string::npos) << "no chosen field";
+    EXPECT_EQ(screen.row_attributes(4).find('3'), std::string::npos) << "no chosen heading";
+    EXPECT_EQ(screen.row_text(27).substr(3, 42), state.file_notice);
+    EXPECT_EQ(screen.row_text(22).substr(55, 15), "DR  =   87.0 dB");
+    EXPECT_EQ(screen.view_bottom(), 28);
+
+    state.file_notice.clear();
+    draw_loaded_lineup(screen, state, 0.0f);
+    EXPECT_EQ(screen.row_text(27).substr(3, 47), "Pn and DR need a bandwidth B above 0 in panel 2");
+}
+
+TEST(LineupPage, WaysOut) {
+    struct Case {
+        const char* name;
+        std::vector<KeyPress> keys;
+        std::optional<PageExit> exit;
+    };
+    const Case cases[] = {
+        {"Esc", {keys::Esc}, PageExit::Back},
+        {"space", {keys::Space}, PageExit::Back},
+        {"F7", {keys::F7}, PageExit::Exit},
+        {"A", {ch('A')}, PageExit::Exit},
+        {"F2 and < stay", {keys::sc(60), ch('<')}, std::nullopt},
+        {"F1, then Esc leaves the pages only", {keys::F1, keys::Esc}, std::nullopt},
+        {"; and Ctrl+U come back to the page", {ch(';'), keys::Esc, keys::CtrlU, ch('x')}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun page;
+        page.state.stages = three;
+        page.keys(c.keys).run();
+        EXPECT_EQ(page.exit, c.exit);
+        if (c.exit == PageExit::Back) {
+            for (int row = 1; row <= 30; ++row) EXPECT_EQ(page.console.screen().row_text(row), blank_row);
+            EXPECT_EQ(page.console.screen().view_bottom(), 28);
+        }
+        if (!c.exit) {
+            EXPECT_EQ(page.at(1, 22, 10), " RX Lineup");
+            EXPECT_EQ(page.shown().palette(0).blue, 40);
+            EXPECT_EQ(page.state.stages.size(), 3u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace noimd::lineup

@@ -1,0 +1,119 @@
+// The lineup page in the whole program: opened from the main screen, its
+// lineup kept in noimd.lineup beside noimd.dat (written at F7 after it, only
+// once a lineup is entered and only when it changed), and "n" into panel 2.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "testsupport/scripted_backend.h"
+#include "lifetime/program.h"
+
+namespace noimd {
+namespace {
+
+using console::TextScreen;
+namespace keys = console::keys;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/noimd-program-lineup-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::optional<std::string> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+void write_file(const std::string& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string text_at(const TextScreen& screen, int row, int column, std::size_t length) {
+    return screen.row_text(row).substr(static_cast<std::size_t>(column - 1), length);
+}
+
+const std::string zeros = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+const std::string header = "# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name\n";
+const console::KeyPress F2 = keys::sc(60);
+
+TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
+    TempDir dir;
+    console::ScriptedBackend backend;
+    backend.key(F2).key(keys::Ins).key(keys::Enter).text("15\r");
+    backend.key(keys::Right).key(keys::Enter).text("1.2\r");
+    backend.key(keys::Left).key(keys::Left).key(keys::Enter).text("LNA\r");
+    backend.key(keys::F7);
+    EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros) << "noimd.dat keeps its form";
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "15,1.2,,LNA\n");
+
+    console::ScriptedBackend again;
+    again.text("4");
+    EXPECT_EQ(run_program(again, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(text_at(again.shown(), 6, 1, 29), " 1>LNA          15.00    1.20");
+}
+
+TEST(ProgramLineup, NoLineupNoFile) {
+    TempDir dir;
+    console::ScriptedBackend backend;
+    backend.text("<").key(keys::Esc).key(F2).key(keys::Ins).key(keys::Del).key(keys::Del).key(keys::F7);
+    EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros);
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), std::nullopt);
+}
+
+TEST(ProgramLineup, EscAndSpaceGoBackToTheMenuLevel) {
+    for (const console::KeyPress back : {keys::Esc, keys::Space}) {
+        TempDir dir;
+        console::ScriptedBackend backend;
+        backend.text("2").key(F2).key(back);
+        EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+        const TextScreen& screen = backend.shown();
+        EXPECT_EQ(text_at(screen, 2, 25, 29), " " + std::string(27, '-') + " ") << "menu marks";
+        EXPECT_EQ(text_at(screen, 4, 31, 14), "2. Noise floor");
+        EXPECT_EQ(text_at(screen, 30, 1, 12), "    < F1 > :");
+    }
+}
+
+TEST(ProgramLineup, ADamagedFileIsShownAndNotRewritten) {
+    TempDir dir;
+    const std::string damaged = "15,1.2,5,LNA\nnot a stage\n-7,7,15,Mixer\n";
+    write_file(dir.file("noimd.lineup"), damaged);
+    console::ScriptedBackend backend;
+    backend.key(F2).key(keys::Down).key(keys::F7);
+    EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(text_at(backend.shown(), 27, 4, 42), "noimd.lineup: skipped line 2 (not a stage)");
+    EXPECT_EQ(text_at(backend.shown(), 7, 1, 10), " 2>Mixer  ");
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), damaged);
+    EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros);
+}
+
+TEST(ProgramLineup, NCopiesTheChainsNfIntoPanelTwo) {
+    TempDir dir;
+    write_file(dir.file("noimd.lineup"), "15,1.2,5,LNA\n-7,7,15,Mixer\n20,4,25,IF\n");
+    console::ScriptedBackend backend;
+    backend.key(F2).text("n").key(keys::Esc).key(keys::F7);
+    EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(text_at(backend.shown(), 7, 31, 19), "2. NF  =    2.27 dB");
+    EXPECT_EQ(text_at(backend.shown(), 8, 31, 19), "3. T   =   198.6 K ");
+    EXPECT_EQ(read_file(dir.file("noimd.dat")), "0,0,0,0,0,0,0,0,2.265361,198.5782,0,0,0,0,0,0,0\r\n");
+}
+
+}  // namespace
+}  // namespace noimd
