@@ -1,6 +1,8 @@
 #pragma once
 // The menu level and the three panels: which key does what, and the marks on
 // rows 2 and 5 that show the active panel.
+#include <string_view>
+
 #include "calc/panels.h"
 
 namespace noimd::mainscreen {
@@ -9,7 +11,9 @@ enum class NavState { Menu, Panel1, Panel2, Panel3 };
 
 // Runs the key loops from the menu level of a freshly drawn main screen and
 // returns when F7 (or "A") is pressed; the caller saves and ends. Lets
-// RunFailure, console::InputEnded and console::ProgramBreak through.
-void run_navigation(calc::PanelContext& context);
+// RunFailure, console::InputEnded and console::ProgramBreak through. A
+// `notice` stands on the key bar row until the next key, which puts the key
+// bar back and then acts as usual.
+void run_navigation(calc::PanelContext& context, std::string_view notice = {});
 
 }  // namespace noimd::mainscreen
