@@ -16,16 +16,18 @@ constexpr std::string_view key_bar_text =
     "    < F1 > : info            < F7 > : exit                            QELTA ";
 constexpr int key_bar_row = 30;
 
-// Row 30 from column 1 in the key bar's colours. put_text, not print_line:
-// the line end after row 30 would scroll the viewport with the panels in it.
-// The attribute in force stays as it was.
-void put_key_bar_row(console::TextScreen& screen, std::string_view text) {
+// `text` on row 30 from column 1 in the key bar's colours, then blanks in
+// `rest_attribute` to column 80. put_text, not print_line: the line end
+// after row 30 would scroll the viewport with the panels in it. The
+// attribute in force stays as it was.
+void put_key_bar_row(console::TextScreen& screen, std::string_view text, int rest_attribute) {
     const int previous = screen.color();
+    text = text.substr(0, console::screen_columns);
     screen.set_color(attribute_title);
     screen.locate(key_bar_row, 1);
-    std::string row(text.substr(0, console::screen_columns));
-    row.resize(console::screen_columns, ' ');
-    screen.put_text(row);
+    screen.put_text(text);
+    screen.set_color(rest_attribute);
+    screen.put_text(std::string(console::screen_columns - text.size(), ' '));
     screen.set_color(previous);
 }
 
@@ -94,8 +96,12 @@ void redraw_screen(console::TextScreen& screen, const SavedValues& values) {
     print_at(screen, 21, 14, "-> Dynamic range:");
 }
 
-void draw_key_bar(console::TextScreen& screen) { put_key_bar_row(screen, key_bar_text); }
+// As redraw_screen leaves the row on a cleared screen: the blanks after the
+// text keep the cleared cells' attribute 0.
+void draw_key_bar(console::TextScreen& screen) { put_key_bar_row(screen, key_bar_text, 0); }
 
-void show_notice(console::TextScreen& screen, std::string_view text) { put_key_bar_row(screen, text); }
+void show_notice(console::TextScreen& screen, std::string_view text) {
+    put_key_bar_row(screen, text, attribute_title);
+}
 
 }  // namespace noimd::mainscreen
