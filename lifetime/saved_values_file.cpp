@@ -43,7 +43,7 @@ std::string fit_notice(std::string_view name, std::string_view before, std::stri
                        std::string_view after) {
     const std::size_t fixed = before.size() + after.size();
     const std::size_t room = notice_width > fixed ? notice_width - fixed : 0;
-    reason = reason.empty() ? reason : short_reason(reason);
+    if (name.size() + reason.size() > room) reason = short_reason(reason);
     std::string shown_name(name);
     if (shown_name.size() + reason.size() > room) {
         const std::size_t kept_reason = std::min<std::size_t>(reason.size(), 24);
