@@ -97,3 +97,11 @@ learn_key_bar_colours() {
     start_at "$dir" "$KEY_BAR"
     KEY_BAR_SGR="$(session_cell_sgr 30 5)"
 }
+
+# The same from panel 2, where "b" opens an entry.
+break_out_of_panel2() {
+    session_keys b
+    session_wait_at 12 31 "B  / kHz  :? "
+    session_keys C-c
+    [ "$(session_exit_status)" = 0 ]
+}
