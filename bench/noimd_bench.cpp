@@ -296,5 +296,31 @@ int main(int argc, char** argv) {
         session.wait_exit();
         fs::remove_all(hdir);
     }
+
+    // A 100 MB noimd.dat of digits, one field: a load reads only the first
+    // 64 KiB, so start-up time and memory must be those of an ordinary start.
+    {
+        long peak[2] = {};
+        std::int64_t start_us[2] = {};
+        for (int big = 0; big < 2; ++big) {
+            std::string bdir = fresh_directory(big == 0);
+            if (big == 1) {
+                std::ofstream out(bdir + "/noimd.dat", std::ios::binary);
+                const std::string block(1 << 20, '1');
+                for (int i = 0; i < 100; ++i) out << block;
+            }
+            noimd::testsupport::PtySession session({binary_path}, environment(), bdir);
+            session.read_until_quiet(150'000);
+            start_us[big] = session.last_byte_us() - session.started_us();
+            peak[big] = session.peak_resident_kib();
+            session.write_bytes("A");
+            session.wait_exit();
+            fs::remove_all(bdir);
+        }
+        row("100 MB noimd.dat: start-up to last byte (us)", std::to_string(start_us[1]),
+            "ordinary file: " + std::to_string(start_us[0]));
+        row("100 MB noimd.dat: peak resident memory (KiB)", std::to_string(peak[1]),
+            "ordinary file: " + std::to_string(peak[0]));
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "lifetime/program.h"
 
 #include <optional>
+#include <utility>
 
 #include "calc/panels.h"
 #include "failure/run_failure.h"
@@ -19,8 +20,9 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
     calc::DerivedResults derived;
     calc::PanelContext context{console, values, derived};
 
-    // A missing or short file leaves the remaining values at 0.0.
-    load_values(values, data_path);
+    // A missing or short file leaves the remaining values at 0.0 without a
+    // word; a file that could not be read, or only in part, says so.
+    std::string notice = load_values(values, data_path);
     // The lineup file beside the values file; its own problems show on the
     // lineup page, never here.
     lineup::LineupState lineup_state;
@@ -38,9 +40,23 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
         try {
             console.screen().open_screen();
             mainscreen::reinit_screen(console.screen(), values);
-            mainscreen::run_navigation(context, lineup_page);
-            save_values(values, data_path);
-            if (lineup_path) save_lineup(lineup_state, *lineup_path);
+            mainscreen::run_navigation(context, lineup_page, std::exchange(notice, {}));
+            // A failed save leaves the values only in memory: say so on the
+            // key bar row, and how out, then rebuild at the menu level.
+            try {
+                save_values(values, data_path);
+            } catch (const RunFailure& failure) {
+                notice = save_failure_notice(data_path, failure.what());
+                throw;
+            }
+            if (lineup_path) {
+                try {
+                    save_lineup(lineup_state, *lineup_path);
+                } catch (const RunFailure& failure) {
+                    notice = save_failure_notice(*lineup_path, failure.what());
+                    throw;
+                }
+            }
             return 0;
         } catch (const RunFailure&) {
             console.hide_cursor_mark();

@@ -1,39 +1,37 @@
 #pragma once
-// noimd.dat: one line of seventeen comma-separated numbers ended by CR LF.
+// noimd.dat: one line of seventeen comma-separated numbers ended by CR LF,
+// loaded at start and written by F7. The text form and the reader live in
+// values_text.h and values_reader.h, the file access in kept_file.h.
 #include <string>
 #include <string_view>
 
 #include "calc/saved_values.h"
+#include "lifetime/values_reader.h"
+#include "lifetime/values_text.h"
 
 namespace noimd {
 
-// The number text of one single: seven significant digits (a tie, judged on
-// the first sixteen digits, rounds away from zero), fixed or exponent form
-// ("0", ".5", "2.4", "1E+07", "-1.25"). RunFailure for an infinity or NaN,
-// which no text of this form could bring back.
-std::string number_text(float value);
-// The whole line as save_values writes it, CR LF included.
-std::string write_form(const SavedValues& values);
-// Reads up to seventeen values from file contents into `values` in order.
-// Raises RunFailure where a read fails (end of file before a value,
-// overflow); members stored before keep their new values, the failing one
-// and the later ones keep their former values.
-void read_values(std::string_view contents, SavedValues& values);
-
-// Opens `path`, reads it with read_values; RunFailure when it cannot be
-// opened or read. Reading stops after the seventeenth value.
-void read_values_file(SavedValues& values, const std::string& path);
-// The start-up load: read_values_file without a failure. Returns the notice
-// to show at start, empty when there is nothing to tell (a missing or short
-// file is normal); otherwise why the values could not all be read.
+// Reads `path` (at most kept_file_bound bytes of a regular file) with the
+// read rules into `values`. Never raises for the file: it returns the notice
+// to show at start, or an empty string when there is nothing to say (no
+// file, or a file that simply ends before the seventeenth value). A file that
+// exists but cannot be read, a value out of range and a file cut by the bound
+// before the seventeenth value each give a notice that says where the zeros
+// start.
 std::string load_values(SavedValues& values, const std::string& path);
-// Replaces `path` with write_form(values); on any failure the previous file
-// stays as it was and RunFailure is raised. The new line goes to a fresh file
-// beside the old one, which is renamed over it once written and synced; the
-// old file's permission bits are kept and a symbolic link keeps pointing
-// where it did. A file that may not be written fails like a plain overwrite
-// would. Only where no file can be created in the directory is an existing
-// writable file overwritten in place.
+
+// Replaces `path` with write_form(values) (replace_kept_file); on any failure
+// the previous file stays as it was and RunFailure carries the reason in the
+// system's words.
 void save_values(const SavedValues& values, const std::string& path);
+
+// The notice after a failed save of `path`, with the reason a RunFailure of
+// save_values carried: "noimd.dat not saved: Permission denied. F7 retries,
+// Ctrl+C in an entry quits". At most notice_width columns.
+std::string save_failure_notice(const std::string& path, std::string_view reason);
+
+// Every notice fits on the key bar row: a long reason (then a long name) is
+// shortened, never wrapped.
+inline constexpr std::size_t notice_width = 80;
 
 }  // namespace noimd

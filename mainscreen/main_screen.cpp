@@ -12,6 +12,24 @@ constexpr int attribute_text = 7;
 constexpr int attribute_lines = 14;  // underline row and shade row
 constexpr int attribute_title = 3;   // title and key bar
 constexpr std::uint8_t light_shade = 176;
+constexpr std::string_view key_bar_text =
+    "    < F1 > : info            < F7 > : exit                            QELTA ";
+constexpr int key_bar_row = 30;
+
+// `text` on row 30 from column 1 in the key bar's colours, then blanks in
+// `rest_attribute` to column 80. put_text, not print_line: the line end
+// after row 30 would scroll the viewport with the panels in it. The
+// attribute in force stays as it was.
+void put_key_bar_row(console::TextScreen& screen, std::string_view text, int rest_attribute) {
+    const int previous = screen.color();
+    text = text.substr(0, console::screen_columns);
+    screen.set_color(attribute_title);
+    screen.locate(key_bar_row, 1);
+    screen.put_text(text);
+    screen.set_color(rest_attribute);
+    screen.put_text(std::string(console::screen_columns - text.size(), ' '));
+    screen.set_color(previous);
+}
 
 constexpr std::int32_t colour(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
 
@@ -42,7 +60,7 @@ void redraw_screen(console::TextScreen& screen, const SavedValues& values) {
     screen.set_color(attribute_title);
     // Row 30 lies outside the viewport; the line end after it scrolls the
     // viewport once, which is harmless because the caller left it blank.
-    print_at(screen, 30, 1, "    < F1 > : info            < F7 > : exit                            QELTA ");
+    print_at(screen, key_bar_row, 1, key_bar_text);
 
     // The underline row needs the viewport to reach row 30 so that the line
     // end after column 80 does not scroll.
@@ -76,6 +94,14 @@ void redraw_screen(console::TextScreen& screen, const SavedValues& values) {
     print_value_at(screen, 11, 56, "5. G1  =####.## dB", values.G1);
 
     print_at(screen, 21, 14, "-> Dynamic range:");
+}
+
+// As redraw_screen leaves the row on a cleared screen: the blanks after the
+// text keep the cleared cells' attribute 0.
+void draw_key_bar(console::TextScreen& screen) { put_key_bar_row(screen, key_bar_text, 0); }
+
+void show_notice(console::TextScreen& screen, std::string_view text) {
+    put_key_bar_row(screen, text, attribute_title);
 }
 
 }  // namespace noimd::mainscreen

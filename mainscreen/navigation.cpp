@@ -8,7 +8,7 @@
 
 namespace noimd::mainscreen {
 
-void run_navigation(calc::PanelContext& context, const PageRunner& page) {
+void run_navigation(calc::PanelContext& context, const PageRunner& page, std::string_view notice) {
     console::Console& console = context.console;
     console::TextScreen& screen = console.screen();
 
@@ -16,10 +16,15 @@ void run_navigation(calc::PanelContext& context, const PageRunner& page) {
     // long the session, the stack stays as it is.
     NavState state = NavState::Menu;
     draw_marks(screen, state);
+    if (!notice.empty()) show_notice(screen, notice);
     for (;;) {
         // next_key blocks while nothing is queued; with nothing queued the
         // empty key would match no rule anyway.
         const console::KeyString key = console.next_key();
+        if (!notice.empty()) {
+            draw_key_bar(screen);
+            notice = {};
+        }
         const KeyRule* rule = first_match(state, key);
         if (rule == nullptr) continue;
 

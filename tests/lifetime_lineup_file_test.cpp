@@ -207,7 +207,7 @@ TEST(LineupFile, FilesThatAreNotReadAreNamedOnTheStatusRow) {
     load_lineup(state, directory);
     EXPECT_TRUE(state.file_exists);
     EXPECT_TRUE(state.stages.empty());
-    EXPECT_EQ(state.file_notice, "noimd.lineup was not read: not a regular file");
+    EXPECT_EQ(state.file_notice, "noimd.lineup was not read: Not a regular file");
 
     const std::string big = dir.file("big.lineup");
     write_file(big, "15,1.2,5,LNA\n" + std::string(70000, '#'));

@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <stdlib.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -362,20 +364,22 @@ struct Report {
     }
 };
 
-// Runs `body` in a forked child as an ordinary user: root ignores permission
-// bits, so when the tests run as root the child becomes nobody first. The
-// report comes back through a pipe.
-std::string in_child_as_user(const std::function<void(Report&)>& body) {
+// Runs `body` in a forked child as user `uid` (group `gid`, supplementary
+// `groups`) when the tests run as root; root ignores permission bits. The
+// report comes back through a pipe; an alarm ends a child that hangs.
+std::string in_child_as(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                        const std::function<void(Report&)>& body) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return "pipe failed";
     const pid_t pid = ::fork();
     if (pid < 0) return "fork failed";
     if (pid == 0) {
         ::close(pipe_fds[0]);
+        ::alarm(20);
         Report report;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Sandbox::nobody) != 0 ||
-                                 ::setuid(Sandbox::nobody) != 0)) {
-            report.text = "cannot become nobody\n";
+        if (::geteuid() == 0 && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 ||
+                                 ::setuid(uid) != 0)) {
+            report.text = "cannot become the user\n";
         } else {
             try {
                 body(report);
@@ -399,6 +403,11 @@ std::string in_child_as_user(const std::function<void(Report&)>& body) {
     return text;
 }
 
+// The same as nobody.
+std::string in_child_as_user(const std::function<void(Report&)>& body) {
+    return in_child_as(Sandbox::nobody, Sandbox::nobody, {}, body);
+}
+
 bool raises(const std::function<void()>& action) {
     try {
         action();
@@ -410,26 +419,45 @@ bool raises(const std::function<void()>& action) {
 
 TEST(LoadValues, SameRulesFromAFile) {
     // The padding puts the rows across the boundary of the reads that fetch
-    // the file; blanks before the first value are skipped anyway.
+    // the file; blanks before the first value are skipped anyway. Only an
+    // out-of-range value (always the second one here) earns a notice; a file
+    // that simply ends early is quiet.
     Sandbox box;
     for (const std::size_t padding : {std::size_t{0}, std::size_t{4093}}) {
         for (const ReadCase& c : read_cases()) {
             SCOPED_TRACE(c.name + " after " + std::to_string(padding) + " blanks");
             box.write("noimd.dat", std::string(padding, ' ') + c.contents);
-            expect_read(c, [&](SavedValues& v) { read_values_file(v, box.at("noimd.dat")); });
+            const bool out_of_range = c.name.starts_with("overflow");
+            std::string notice;
+            expect_read(c, [&](SavedValues& v) {
+                notice = load_values(v, box.at("noimd.dat"));
+                if (c.fails) throw RunFailure("stopped");
+            });
+            if (out_of_range) {
+                EXPECT_TRUE(notice.ends_with("noimd.dat: value 2 out of range; values 2 to 17 start from 0"))
+                    << notice;
+                EXPECT_LE(notice.size(), 80u);
+            } else {
+                EXPECT_EQ(notice, "");
+            }
         }
     }
 }
 
-TEST(LoadValues, MissingFileOrDirectoryReadsNothing) {
+TEST(LoadValues, MissingFileIsQuietADirectoryIsNot) {
     Sandbox box;
     box.make_directory("noimd.dat");
-    for (const std::string& path : {box.at("missing.dat"), box.at("noimd.dat")}) {
+    ASSERT_EQ(::chdir(box.at("").c_str()), 0);
+    for (const std::string& path : {"missing.dat"s, "noimd.dat"s}) {
         SCOPED_TRACE(path);
         SavedValues v = former_values();
-        EXPECT_THROW(read_values_file(v, path), RunFailure);
+        const std::string notice = load_values(v, path);
+        EXPECT_EQ(notice, path == "missing.dat"
+                              ? ""
+                              : "noimd.dat unreadable (Not a regular file): starting from zeros");
         EXPECT_TRUE(bit_identical(v, former_values()));
     }
+    ASSERT_EQ(::chdir("/"), 0);
 }
 
 TEST(SaveValues, SampleRoundTripsBitForBit) {
@@ -438,7 +466,7 @@ TEST(SaveValues, SampleRoundTripsBitForBit) {
     save_values(sample_values(), box.at("noimd.dat"));
     EXPECT_EQ(box.read("noimd.dat"), sample_line);
     SavedValues loaded;
-    read_values_file(loaded, box.at("noimd.dat"));
+    load_values(loaded, box.at("noimd.dat"));
     EXPECT_TRUE(bit_identical(loaded, sample_values()));
     EXPECT_EQ(box.entries(), std::vector<std::string>{"noimd.dat"});
 }
@@ -550,6 +578,266 @@ TEST(SaveValues, WriteCutShortLeavesTheOldFile) {
     EXPECT_EQ(std::filesystem::read_symlink(box.at("noimd.dat")), "data/real.dat");
     EXPECT_EQ(box.entries(), (std::vector<std::string>{"data", "locked", "noimd.dat"}));
     EXPECT_EQ(box.entries("data"), std::vector<std::string>{"real.dat"});
+}
+
+// ------------------------------------------------------------ kept files
+
+// What a RunFailure said, or "" when the action raised none.
+std::string failure_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RunFailure& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+TEST(ReadValues, ByteOrderMarkAtTheStartIsSkipped) {
+    SavedValues v;
+    read_values("\xEF\xBB\xBF" + sample_line, v);
+    EXPECT_TRUE(bit_identical(v, sample_values()));
+    // Anywhere else the same bytes are only a field without a number.
+    SavedValues w = former_values();
+    read_values("1,\xEF\xBB\xBF," + numbers(3, 17), w);
+    EXPECT_EQ(w.at(0), 1.0f);
+    EXPECT_EQ(w.at(1), 0.0f);
+    EXPECT_EQ(w.at(2), 3.0f);
+}
+
+TEST(LoadValues, ReadsAtMost64KiB) {
+    constexpr std::size_t bound = 64 * 1024;
+    const struct {
+        std::string name, contents;
+        int stored;  // members 1..stored come from the sample line or 1..5
+        std::string notice;
+    } cases[] = {
+        {"values after the bound", std::string(bound, ' ') + sample_line, 0,
+         "noimd.dat: cut at 64 KiB before value 1; values 1 to 17 start from 0"},
+        {"the first field runs into the bound", std::string(bound - 2, ' ') + sample_line, 0,
+         "noimd.dat: cut at 64 KiB before value 1; values 1 to 17 start from 0"},
+        {"the bound cuts the sixth value", std::string(bound - 13, ' ') + "1,2,3,4,5,67890," + numbers(7, 17), 5,
+         "noimd.dat: cut at 64 KiB before value 6; values 6 to 17 start from 0"},
+        {"a whole line and then 128 KiB of digits", sample_line + std::string(2 * bound, '9'), 17, ""},
+        {"a file of exactly 64 KiB", std::string(bound - sample_line.size(), ' ') + sample_line, 17, ""},
+    };
+    Sandbox box;
+    ASSERT_EQ(::chdir(box.at("").c_str()), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.write("noimd.dat", c.contents);
+        SavedValues v = former_values();
+        EXPECT_EQ(load_values(v, "noimd.dat"), c.notice);
+        for (int i = 0; i < SavedValues::count; ++i) {
+            const float expected = i >= c.stored ? former : c.stored == 5 ? static_cast<float>(i + 1)
+                                                                          : sample_values().at(i);
+            EXPECT_EQ(v.at(i), expected) << "member " << i;
+        }
+    }
+    ASSERT_EQ(::chdir("/"), 0);
+}
+
+TEST(LoadValues, AnythingButARegularFileIsUnreadableAndNeverWaits) {
+    Sandbox box;
+    ASSERT_EQ(::mkfifo(box.at("fifo").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("fifo", box.at("fifo.dat").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", box.at("zero.dat").c_str()), 0);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    ASSERT_EQ(::symlink(::ptsname(terminal), box.at("tty.dat").c_str()), 0);
+
+    // As the test's own user: the terminal belongs to it. A new session has
+    // no controlling terminal, and opening the file must not give it one.
+    const std::string report = in_child_as(::geteuid(), ::getegid(), {}, [&](Report& r) {
+        r.check(::setsid() >= 0, "setsid");
+        r.check(::chdir(box.at("").c_str()) == 0, "chdir");
+        for (const char* name : {"fifo.dat", "fifo", "zero.dat", "tty.dat"}) {
+            SavedValues v = former_values();
+            const std::string notice = load_values(v, name);
+            r.check(notice == std::string(name) + " unreadable (Not a regular file): starting from zeros",
+                    std::string(name) + ": " + notice);
+            r.check(bit_identical(v, former_values()), std::string(name) + ": values changed");
+        }
+        r.check(::open("/dev/tty", O_RDONLY) < 0, "the terminal became the controlling terminal");
+    });
+    ::close(terminal);
+    EXPECT_EQ(report, "");
+}
+
+TEST(LoadValues, WriteOnlyFileSaysSo) {
+    Sandbox box;
+    box.write("noimd.dat", sample_line, 0200);
+    const std::string report = in_child_as_user([&](Report& r) {
+        r.check(::chdir(box.at("").c_str()) == 0, "chdir");
+        SavedValues v = former_values();
+        const std::string notice = load_values(v, "noimd.dat");
+        r.check(notice == "noimd.dat unreadable (Permission denied): starting from zeros", notice);
+        r.check(bit_identical(v, former_values()), "values changed");
+    });
+    EXPECT_EQ(report, "");
+}
+
+// A directory everybody may write to, like /tmp, where another user (the
+// attacker) planted links to the victim's files. The victim is nobody.
+TEST(KeptFile, LinksPlantedInASharedDirectoryAreNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "owning files as several users needs root";
+    constexpr uid_t attacker = 65533;
+    Sandbox box;
+    box.make_directory("victim", 0700);
+    box.write("victim/real.dat", sample_line, 0600);
+    ASSERT_EQ(::mkdir(box.at("shared").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(box.at("shared").c_str(), 01777), 0);
+    const auto plant = [&](const std::string& target, const std::string& name, uid_t owner) {
+        ASSERT_EQ(::symlink(box.at(target).c_str(), box.at("shared/" + name).c_str()), 0);
+        ASSERT_EQ(::lchown(box.at("shared/" + name).c_str(), owner, owner), 0);
+    };
+    plant("victim/real.dat", "to-file.dat", attacker);
+    plant("victim/new.dat", "dangling.dat", attacker);
+    plant("shared/to-file.dat", "chain.dat", Sandbox::nobody);  // the victim's own link to a planted one
+    plant("victim/real.dat", "own.dat", Sandbox::nobody);
+    plant("victim/real.dat", "by-owner.dat", 0);  // the directory's owner: root
+
+    const std::string report = in_child_as_user([&](Report& r) {
+        for (const char* name : {"to-file.dat", "dangling.dat", "chain.dat"}) {
+            const std::string path = box.at("shared/"s + name);
+            r.check(failure_of([&] { save_values(SavedValues{}, path); }) == "Permission denied",
+                    std::string(name) + ": saved through");
+            SavedValues v = former_values();
+            const std::string notice = load_values(v, path);
+            r.check(notice.ends_with(" unreadable (Permission denied): starting from zeros"), notice);
+            r.check(bit_identical(v, former_values()), std::string(name) + ": read through");
+        }
+        r.check(box.read("victim/real.dat") == sample_line, "the victim's file changed");
+        // Links of the user or of the directory's owner are followed.
+        for (const char* name : {"own.dat", "by-owner.dat"}) {
+            SavedValues v;
+            r.check(load_values(v, box.at("shared/"s + name)).empty(), std::string(name) + ": notice");
+            r.check(bit_identical(v, sample_values()), std::string(name) + ": not read");
+        }
+        r.check(failure_of([&] { save_values(SavedValues{}, box.at("shared/own.dat")); }).empty(),
+                "own link: not saved");
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(box.read("victim/real.dat"), write_form(SavedValues{}));
+    EXPECT_EQ(box.entries("victim"), std::vector<std::string>{"real.dat"});
+    EXPECT_EQ(box.entries("shared"), (std::vector<std::string>{"by-owner.dat", "chain.dat", "dangling.dat",
+                                                               "own.dat", "to-file.dat"}));
+    for (const std::string& name : box.entries("shared")) EXPECT_TRUE(S_ISLNK(box.status("shared/" + name).st_mode));
+}
+
+TEST(SaveValues, OnlyARegularFileIsWritten) {
+    Sandbox box;
+    ASSERT_EQ(::mkfifo(box.at("fifo").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("fifo", box.at("fifo.dat").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", box.at("null.dat").c_str()), 0);
+    std::vector<std::string> names = {"fifo.dat", "null.dat"};
+    if (::geteuid() == 0) {
+        // A block device that no driver serves: refused before it is opened.
+        ASSERT_EQ(::mknod(box.at("block").c_str(), S_IFBLK | 0666, makedev(7, 254)), 0);
+        ASSERT_EQ(::symlink("block", box.at("block.dat").c_str()), 0);
+        names.push_back("block.dat");
+    }
+    const auto before = box.entries();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failure_of([&] { save_values(sample_values(), box.at(name)); }), "Not a regular file");
+    }
+    EXPECT_TRUE(S_ISFIFO(box.status("fifo").st_mode));
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(S_ISBLK(box.status("block").st_mode));
+    }
+    EXPECT_EQ(box.entries(), before);
+}
+
+TEST(SaveValues, InPlaceUnderAFileSizeLimitOfZeroTouchesNothing) {
+    Sandbox box;
+    const std::string old = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\r\n";
+    box.make_directory("locked");
+    box.write("locked/noimd.dat", old, 0644);
+    box.write("locked/long.dat", old + std::string(100, ' '), 0644);
+    ::chmod(box.at("locked").c_str(), 0555);
+    const std::string report = in_child_as_user([&](Report& r) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, 0};
+        r.check(::setrlimit(RLIMIT_FSIZE, &limit) == 0, "setrlimit");
+        for (const char* name : {"locked/noimd.dat", "locked/long.dat"}) {
+            const std::string reason = failure_of([&] { save_values(sample_values(), box.at(name)); });
+            r.check(reason == "File too large", std::string(name) + ": " + reason);
+        }
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(box.read("locked/noimd.dat"), old);
+    EXPECT_EQ(box.read("locked/long.dat"), old + std::string(100, ' '));
+    EXPECT_EQ(box.entries("locked"), (std::vector<std::string>{"long.dat", "noimd.dat"}));
+}
+
+// A file shared by a group: saving keeps its group (and so the group's
+// write access), whoever of the group saves.
+TEST(SaveValues, GroupSharedFileKeepsItsGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "owning files as several users needs root";
+    constexpr uid_t member = 65533;
+    constexpr gid_t team = 60123;
+    Sandbox box;
+    ASSERT_EQ(::chmod(box.at("").c_str(), 0711), 0);  // the other member passes through
+    box.make_directory("team", 0777);
+    ASSERT_EQ(::chown(box.at("team").c_str(), 0, team), 0);
+    ASSERT_EQ(::chmod(box.at("team").c_str(), 0770), 0);
+    box.write("team/noimd.dat", "old\r\n", 0664);
+    ASSERT_EQ(::chown(box.at("team/noimd.dat").c_str(), member, team), 0);
+
+    // nobody, in the group, saves: a new file, still the group's.
+    std::string report = in_child_as(Sandbox::nobody, Sandbox::nobody, {team}, [&](Report& r) {
+        r.check(failure_of([&] { save_values(sample_values(), box.at("team/noimd.dat")); }).empty(), "not saved");
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(box.read("team/noimd.dat"), sample_line);
+    EXPECT_EQ(box.status("team/noimd.dat").st_gid, team);
+    EXPECT_EQ(box.status("team/noimd.dat").st_mode & 07777, 0664u);
+    // and the other member can still write it.
+    report = in_child_as(member, member, {team}, [&](Report& r) {
+        r.check(failure_of([&] { save_values(SavedValues{}, box.at("team/noimd.dat")); }).empty(), "not saved");
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(box.read("team/noimd.dat"), write_form(SavedValues{}));
+    EXPECT_EQ(box.status("team/noimd.dat").st_gid, team);
+
+    // Someone outside the group who may write the file (and the directory)
+    // cannot give a new file that group: the file is written where it stands.
+    box.make_directory("open", 0777);
+    ASSERT_EQ(::chown(box.at("open").c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(box.at("open").c_str(), 0777), 0);
+    box.write("open/noimd.dat", std::string(100, 'x'), 0666);
+    ASSERT_EQ(::chown(box.at("open/noimd.dat").c_str(), member, team), 0);
+    const ino_t inode = box.status("open/noimd.dat").st_ino;
+    report = in_child_as_user([&](Report& r) {
+        r.check(failure_of([&] { save_values(sample_values(), box.at("open/noimd.dat")); }).empty(), "not saved");
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(box.read("open/noimd.dat"), sample_line);
+    const struct stat after = box.status("open/noimd.dat");
+    EXPECT_EQ(after.st_ino, inode);
+    EXPECT_EQ(after.st_uid, member);
+    EXPECT_EQ(after.st_gid, team);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(box.entries("open"), std::vector<std::string>{"noimd.dat"});
+}
+
+TEST(SaveFailureNotice, FitsOnTheKeyBarRow) {
+    EXPECT_EQ(save_failure_notice("noimd.dat", "Permission denied"),
+              "noimd.dat not saved: Permission denied. F7 retries, Ctrl+C in an entry quits");
+    EXPECT_EQ(save_failure_notice("noimd.dat", "No space left on device"),
+              "noimd.dat not saved: Disk full. F7 retries, Ctrl+C in an entry quits");
+    const std::string long_reason = save_failure_notice("noimd.dat", std::string(60, 'r'));
+    EXPECT_EQ(long_reason.size(), 80u);
+    EXPECT_TRUE(long_reason.starts_with("noimd.dat not saved: rrr")) << long_reason;
+    EXPECT_TRUE(long_reason.ends_with("rr.... F7 retries, Ctrl+C in an entry quits")) << long_reason;
+    const std::string long_name = save_failure_notice("/a/very/long/" + std::string(80, 'd') + "/noimd.dat",
+                                                      "Read-only file system");
+    EXPECT_LE(long_name.size(), 80u);
+    EXPECT_TRUE(long_name.starts_with("...")) << long_name;
+    EXPECT_NE(long_name.find("noimd.dat not saved: Read-only"), std::string::npos) << long_name;
+    EXPECT_TRUE(long_name.ends_with(". F7 retries, Ctrl+C in an entry quits")) << long_name;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -145,6 +146,103 @@ TEST(Program, WaysBackToTheMenuAndOut) {
             EXPECT_EQ(backend.shown().palette(0), (console::Rgb6{0, 0, 40}));
         }
     }
+}
+
+// Every screen the program presented, one per wait for a key.
+class RecordingBackend : public console::ScriptedBackend {
+public:
+    void present(const TextScreen& screen, const console::CursorMark& mark) override {
+        frames.push_back(screen);
+        ScriptedBackend::present(screen, mark);
+    }
+    std::vector<TextScreen> frames;
+};
+
+const std::string key_bar = "    < F1 > : info            < F7 > : exit                            QELTA ";
+
+std::string padded(std::string text) {
+    text.resize(80, ' ');
+    return text;
+}
+
+// Rows 1 to 29 of two screens are the same: nothing scrolled.
+bool same_above_key_bar(const TextScreen& a, const TextScreen& b) {
+    for (int row = 1; row < console::screen_rows; ++row)
+        if (a.row_text(row) != b.row_text(row) || a.row_attributes(row) != b.row_attributes(row)) return false;
+    return true;
+}
+
+// A notice replaces the key bar, in its colours, until the next key; that
+// key puts the key bar back and then does what it always does.
+TEST(Program, NoticesStandOnTheKeyBarRowUntilTheNextKey) {
+    TempDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file(""));
+
+    // The menu level as every start shows it, to compare rows 1 to 29 with.
+    RecordingBackend plain;
+    plain.key(keys::ch('2'));
+    run_program(plain, "none.dat");
+    const TextScreen& menu = plain.frames.at(0);
+    ASSERT_EQ(menu.row_text(30), padded(key_bar));
+
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        const char* path;
+        std::vector<KeyPress> keys;
+        std::size_t notice_frame;  // the frame that shows the notice; the next shows the key acting
+        const char* notice;
+        const char* state_after;
+        std::optional<std::string> saved;
+    } cases[] = {
+        {"noimd.dat is a directory",
+         [] { std::filesystem::create_directory("noimd.dat"); }, "noimd.dat", {keys::ch('2')}, 0,
+         "noimd.dat unreadable (Not a regular file): starting from zeros", "Panel2", std::nullopt},
+        {"an out-of-range second value, then F7 saves what is shown",
+         [] { write_file("noimd.dat", "1,1E+40,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\r\n"); }, "noimd.dat",
+         {keys::ch('3'), keys::F7}, 0, "noimd.dat: value 2 out of range; values 2 to 17 start from 0", "Panel3",
+         "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"},
+        {"a failed save, then a key that opens panel 3", [] {}, "missing/noimd.dat",
+         {keys::ch('1'), keys::F7, keys::ch('3')}, 2,
+         "missing/noimd.dat not saved: No such file. F7 retries, Ctrl+C in an entry quits", "Panel3",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("noimd.dat");
+        c.setup();
+        RecordingBackend backend;
+        for (const KeyPress& key : c.keys) backend.key(key);
+        EXPECT_EQ(run_program(backend, c.path), 0);
+        ASSERT_GT(backend.frames.size(), c.notice_frame + 1);
+
+        const TextScreen& notice = backend.frames[c.notice_frame];
+        EXPECT_EQ(shown_state(notice), "Menu");
+        EXPECT_EQ(notice.row_text(30), padded(c.notice));
+        EXPECT_EQ(notice.row_attributes(30), std::string(80, '3'));
+        EXPECT_TRUE(same_above_key_bar(notice, menu) || std::string(c.name).starts_with("an out"));
+        EXPECT_EQ(notice.row_text(29), menu.row_text(29));
+        EXPECT_EQ(notice.row_text(1), menu.row_text(1));
+
+        const TextScreen& after = backend.frames[c.notice_frame + 1];
+        EXPECT_EQ(after.row_text(30), menu.row_text(30));
+        EXPECT_EQ(after.row_attributes(30), menu.row_attributes(30));
+        EXPECT_EQ(shown_state(after), c.state_after);
+        if (c.saved) {
+            EXPECT_EQ(read_file("noimd.dat"), c.saved);
+        }
+        EXPECT_FALSE(std::filesystem::exists("missing"));
+    }
+    // A failed calculation and a missing or short file show nothing.
+    write_file("short.dat", "1,2,3\r\n");
+    RecordingBackend quiet;
+    quiet.key(keys::ch('2')).key(keys::Enter);
+    run_program(quiet, "short.dat");
+    for (const TextScreen& frame : quiet.frames) EXPECT_EQ(frame.row_text(30), padded(key_bar));
+    EXPECT_EQ(shown_state(quiet.frames.back()), "Menu");
+
+    std::filesystem::current_path(before);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+#include "failure/temp_file_cleanup.h"
+
 namespace noimd::terminal::signals {
 namespace {
 
@@ -40,6 +42,9 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 }
 
 void on_fatal(int number) {
+    // A save interrupted between creating its temporary file and renaming
+    // it leaves nothing beside the old file.
+    failure::remove_published_temp_file();
     restore_terminal();
     // Die of the same signal, as the default action would.
     signal(number, SIG_DFL);

@@ -27,6 +27,8 @@ E2E_ROOT="$(mktemp -d "${TMPDIR:-/tmp}/noimd_e2e.XXXXXX")" || {
     echo "e2e: cannot make a temporary directory" >&2
     exit 1
 }
+# Suites run programs as other users in directories below it.
+chmod 755 "$E2E_ROOT"
 
 e2e_cleanup() {
     local socket

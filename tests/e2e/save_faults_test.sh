@@ -67,6 +67,8 @@ chmod 555 "$DIR"
 session_start "$DIR" "${AS_USER[@]}"
 e2e_check "Pi -7 entered" change_pi
 session_keys F7
+e2e_check "F7: row 30 says why and what to do" \
+    session_wait_row 30 "noimd.dat not saved: Permission denied. F7 retries, Ctrl+C in an entry quits"
 e2e_check "F7: still running at the menu level, Pi kept, results gone" kept_running
 e2e_check "nothing was created" [ -z "$(entries)" ]
 session_keys F7
@@ -82,10 +84,16 @@ echo "noimd.dat is a directory"
 new_dirs
 mkdir "$DIR/noimd.dat"
 [ "$(id -u)" = 0 ] && chown "$NOBODY:$NOBODY" "$DIR/noimd.dat"
-session_start "$DIR" "${AS_USER[@]}"
+# The start shows a notice in place of the key bar: wait for that.
+e2e_start_server tmux-256color
+e2e_new_session "$DIR" "${AS_USER[@]}" "$NOIMD"
+e2e_check "start: row 30 says it cannot be read" \
+    session_wait_row 30 "noimd.dat unreadable (Not a regular file): starting from zeros"
 e2e_check "start-up with zeros" session_wait_at 6 5 "1. Pi  =    0.0 dBm"
 e2e_check "Pi -7 entered" change_pi
 session_keys F7
+e2e_check "F7: row 30 says why" \
+    session_wait_row 30 "noimd.dat not saved: Is a directory. F7 retries, Ctrl+C in an entry quits"
 e2e_check "F7: still running at the menu level" kept_running
 e2e_check "Ctrl+C in an entry ends it with status 0" break_out
 e2e_check "noimd.dat is still an empty directory" [ -d "$DIR/noimd.dat" ] && [ -z "$(ls -A "$DIR/noimd.dat")" ]
@@ -101,6 +109,8 @@ session_start "$DIR" prlimit --fsize=20 -- "${AS_USER[@]}"
 e2e_check "start-up with the kept values" session_wait_at 6 5 "1. Pi  =  -30.0 dBm"
 e2e_check "Pi -7 entered" change_pi
 session_keys F7
+e2e_check "F7: row 30 says why" \
+    session_wait_row 30 "noimd.dat not saved: File too large. F7 retries, Ctrl+C in an entry quits"
 e2e_check "F7: still running at the menu level" kept_running
 e2e_check "the old noimd.dat byte for byte" same_bytes "$DIR/noimd.dat" "$SIDE/before"
 e2e_check "no part-written file left behind" [ "$(entries)" = "noimd.dat " ]

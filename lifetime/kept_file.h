@@ -1,0 +1,49 @@
+#pragma once
+// A small file the program keeps between runs in the user's directory.
+// Reading is bounded and touches nothing but a regular file; replacing it
+// writes a new file beside the old one and renames it over, keeping mode,
+// owner and group where the system allows it, and follows symbolic links only
+// where the kernel would let this user follow them.
+//
+// Links: the chain of links at the last component of the path is followed,
+// but never through a link that lies in a sticky, world-writable directory
+// (such as /tmp) and belongs neither to this user nor to the directory's
+// owner, whatever the system's own protected_symlinks setting. The file the
+// path reaches is the one that is read or replaced.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace noimd {
+
+// Reads stop here; anything kept in such a file is far smaller.
+inline constexpr std::size_t kept_file_bound = 64 * 1024;
+
+struct KeptFileContents {
+    enum class Status {
+        Missing,     // no file (also a link to nothing)
+        Read,        // `contents` is the whole file
+        Unreadable,  // exists but cannot be opened or read, or is no regular file: `reason`
+        Cut,         // longer than the bound: `contents` is its first kept_file_bound bytes
+    };
+    Status status = Status::Missing;
+    std::string contents;
+    std::string reason;  // in the system's words, e.g. "Permission denied"
+};
+
+// Opens `path` without blocking and without taking it as a controlling
+// terminal; a FIFO, device or directory is unreadable, never read.
+KeptFileContents read_kept_file(const std::string& path);
+
+// Replaces the file `path` reaches with `contents`. Only a regular file (or a
+// new one) is written. The new bytes go to a temporary file beside it, which a
+// fatal signal removes, and are renamed over the old file once synced; where
+// the directory takes no new file, or the file's group could not be kept on a
+// group-writable file, the contents are replaced in place, and then only
+// after the new length is reserved, so that the file reads as before or as
+// new, never empty. A file the user may not write is left alone. On failure
+// the old file is unchanged and RunFailure carries the reason in the system's
+// words ("Permission denied", "No space left on device").
+void replace_kept_file(const std::string& path, std::string_view contents);
+
+}  // namespace noimd
