@@ -24,9 +24,10 @@ declare -A COLOURS=(
     [basic.back]=0,0,238 [basic.bar]=0,205,205 [basic.text]=229,229,229 [basic.shade]=255,255,0
 )
 BLACK=0,0,0
-# Text is antialiased in most emulators: the most common colour of the
-# glyph pixels is the foreground itself or lies close to it.
-GLYPH_TOLERANCE="${GLYPH_TOLERANCE:-24}"
+# Text is antialiased in most emulators, but the most common colour of the
+# glyph pixels is the foreground itself (measured: exact in all four); the
+# margin stays well below the 13 steps between neighbouring modes' colours.
+GLYPH_TOLERANCE="${GLYPH_TOLERANCE:-8}"
 
 # The keys of the run through the three panels and what noimd.dat holds
 # after F7, worked out once by sending the same keys through tmux.
@@ -40,13 +41,31 @@ check_colour() {
     return 1
 }
 
+# The foreground of one of the given cell ranges ("R1 C1 R2 C2") is $2.
+either_colour() {
+    local file="$1" expected="$2" range got seen=""
+    shift 2
+    for range in "$@"; do
+        # shellcheck disable=SC2086
+        got="$(emu_colour "$file" $range foreground)"
+        colour_near "$got" "$expected" "$GLYPH_TOLERANCE" && return 0
+        seen+=" $got"
+    done
+    echo "    found:$seen, expected $expected" >&2
+    return 1
+}
+
 main_screen_colours() {
     local mode="$1" file="$E2E_LOG_DIR/main.png"
     emu_shot "$file"
     e2e_check "background (attribute 0)" check_colour "$file" bg "${COLOURS[$mode.back]}" 0 1 1 30 80 background
     e2e_check "key bar text (attribute 3)" check_colour "$file" bar "${COLOURS[$mode.bar]}" "$GLYPH_TOLERANCE" 30 1 30 80 foreground
     e2e_check "a heading (attribute 7)" check_colour "$file" text "${COLOURS[$mode.text]}" "$GLYPH_TOLERANCE" 4 5 4 20 foreground
-    e2e_check "the shade (attribute 14)" check_colour "$file" shade "${COLOURS[$mode.shade]}" "$GLYPH_TOLERANCE" 1 1 1 24 foreground
+    # Attribute 14: the shade of row 1, which VTE draws as a blend of the
+    # two colours, so there the underline of row 29 (which the others draw
+    # as a thin antialiased line, a blend too).
+    e2e_check "the shade or the underline (attribute 14)" either_colour "$file" "${COLOURS[$mode.shade]}" \
+        "1 1 1 24" "29 1 29 80"
 }
 
 # Esc must not meet the next key within the program's Esc timeout, or the
@@ -214,8 +233,13 @@ emu_suite() {
     e2e_wait_file "$dir/done.2"
     shell_as_before "$dir" 2 "$before" "$resize"
     e2e_check "nothing saved" [ ! -e "$dir/run2/noimd.dat" ]
+    e2e_check "the emulator logged no unsupported sequence" no_complaints "$E2E_LOG_DIR/emulator.log"
     emu_close
     echo "  ($(( ($(e2e_now_ms) - start) / 1000 )) s)"
+}
+
+no_complaints() {
+    ! grep -i "unsupported\|unknown" "$1" >&2
 }
 
 # Ends the emulator of the last emu_suite (its shell sleeps on).
