@@ -2,13 +2,15 @@
 # a virtual X display of their own (Xvfb), typing real key events with
 # xdotool and reading colours back from screenshots. Source it, then:
 #   emu_display                   starts Xvfb on a free display number
-#   emu_launch CMD...             starts an emulator running emulator_shell.sh
-#                                 (CMD... then "$EMU_SHELL" DIR NOIMD, see
-#                                 emu_shell_args); waits for its window
+#   emu_launch CMD...             starts an emulator (CMD... ends in the
+#                                 emulator's option that runs a command,
+#                                 then bash "$EMU_SHELL" DIR NOIMD), waits
+#                                 for its window and focuses it
 #   emu_key KEY... / emu_type TEXT   real key events into that window
 #   emu_hash                      a hash of the window's pixels
 #   emu_wait_changed HASH         until the window differs from HASH and settles
 #   emu_wait_settled              until two screenshots in a row are equal
+#   emu_wait_background RGB       until the window's most common colour is RGB
 #   emu_shot FILE                 the window as a PNG
 #   emu_colour FILE R1 C1 R2 C2 [background|foreground]
 #                                 the most common colour of those cells (or

@@ -19,9 +19,9 @@
 #   basic:  the nearest of the 16 PC colours, as xterm's default palette
 #           shows them: blue, cyan, light grey (white), bright yellow
 declare -A COLOURS=(
-    [direct.back]=0,0,162 [direct.bar]=0,202,162 [direct.text]=170,170,170 [direct.shade]=202,202,0
-    [cube.back]=0,0,175 [cube.bar]=0,215,175 [cube.text]=168,168,168 [cube.shade]=215,215,0
-    [basic.back]=0,0,238 [basic.bar]=0,205,205 [basic.text]=229,229,229 [basic.shade]=255,255,0
+    [direct.back]="0,0,162" [direct.bar]="0,202,162" [direct.text]="170,170,170" [direct.shade]="202,202,0"
+    [cube.back]="0,0,175" [cube.bar]="0,215,175" [cube.text]="168,168,168" [cube.shade]="215,215,0"
+    [basic.back]="0,0,238" [basic.bar]="0,205,205" [basic.text]="229,229,229" [basic.shade]="255,255,0"
 )
 BLACK=0,0,0
 # Text is antialiased in most emulators, but the most common colour of the
@@ -203,7 +203,10 @@ emu_suite() {
     emu_launch "$@" bash "$EMU_SHELL" "$dir" "$NOIMD" || { E2E_FAILURES=$((E2E_FAILURES + 1)); return; }
     local back="${COLOURS[$mode.back]}"
 
-    e2e_wait_file "$dir/ready.1" && emu_wait_settled || { E2E_FAILURES=$((E2E_FAILURES + 1)); return; }
+    if ! e2e_wait_file "$dir/ready.1" || ! emu_wait_settled; then
+        E2E_FAILURES=$((E2E_FAILURES + 1))
+        return
+    fi
     before="$(emu_hash)"
     emu_shot "$E2E_LOG_DIR/before.1.png"
     echo go >"$dir/go.1"
@@ -225,8 +228,10 @@ emu_suite() {
     before="$(emu_hash)"
     emu_shot "$E2E_LOG_DIR/before.2.png"
     echo go >"$dir/go.2"
-    emu_wait_background "$back"
+    e2e_check "the main screen appears again" emu_wait_background "$back"
     [ "$resize" = yes ] && e2e_check "shrunk below 80 x 30 and back" resize_round_trip "$back"
+    # Ctrl+C means nothing at the menu or in a panel: it ends the program
+    # only from the entry.
     emu_key 1 i 5
     emu_wait_settled
     emu_key ctrl+c

@@ -9,7 +9,7 @@ NOIMD="$(realpath "$1")"
 e2e_require Xvfb xdotool import xterm
 emu_display || exit 1
 
-XTERM=(xterm -geometry 80x30 +sb -xrm 'XTerm*allowSendEvents: false')
+XTERM=(xterm -geometry 80x30 +sb)
 emu_suite "TERM=xterm" basic yes "${XTERM[@]}" -e
 emu_suite "TERM=xterm-256color" cube no "${XTERM[@]}" -tn xterm-256color -e
 emu_suite "TERM=xterm-direct" direct no "${XTERM[@]}" -tn xterm-direct -e
