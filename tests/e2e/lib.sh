@@ -22,19 +22,15 @@ e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 e2e_cleanup() {
     local socket
     for socket in $E2E_SOCKETS; do tmux -L "$socket" kill-server 2>/dev/null; done
-    if [ -n "${E2E_TMPDIRS:-}" ]; then
-        # shellcheck disable=SC2086
-        rm -rf $E2E_TMPDIRS
-    fi
+    chmod -R u+rwx "$E2E_ROOT" 2>/dev/null
+    rm -rf "$E2E_ROOT"
 }
 trap e2e_cleanup EXIT
 
-e2e_tmpdir() {
-    local dir
-    dir="$(mktemp -d "${TMPDIR:-/tmp}/noimd_e2e.XXXXXX")"
-    E2E_TMPDIRS="${E2E_TMPDIRS:-} $dir"
-    printf '%s\n' "$dir"
-}
+# Every directory a suite makes lies in one made here, removed at the end
+# (the callers run e2e_tmpdir in a subshell, so it can record nothing).
+E2E_ROOT="$(mktemp -d "${TMPDIR:-/tmp}/noimd_e2e.XXXXXX")"
+e2e_tmpdir() { mktemp -d "$E2E_ROOT/dir.XXXXXX"; }
 
 # Every call starts a server of its own (a fresh socket name), so one test's
 # session never meets the previous one's.
