@@ -9,7 +9,7 @@
 #   emu_key KEY... / emu_type TEXT   real key events into that window
 #   emu_hash                      a hash of the window's pixels
 #   emu_wait_changed HASH         until the window differs from HASH and settles
-#   emu_wait_settled              until two screenshots in a row are equal
+#   emu_wait_settled              until three screenshots in a row are equal
 #   emu_wait_background RGB       until the window's most common colour is RGB
 #   emu_shot FILE                 the window as a PNG
 #   emu_colour FILE R1 C1 R2 C2 [background|foreground]
@@ -111,12 +111,15 @@ emu_type() { xdotool type --delay 40 -- "$1"; }
 emu_hash() { import -window "$EMU_WINDOW" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 emu_shot() { import -window "$EMU_WINDOW" "$1" 2>/dev/null; }
 
+# Three equal screenshots in a row, over 100 ms or more: the program has
+# drawn what it was given.
 emu_wait_settled() {
-    local deadline previous="" current
+    local deadline previous="" current same=0
     deadline="$(e2e_deadline)"
     while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
         current="$(emu_hash)"
-        [ "$current" = "$previous" ] && return 0
+        if [ "$current" = "$previous" ]; then same=$((same + 1)); else same=0; fi
+        [ "$same" -ge 2 ] && return 0
         previous="$current"
         sleep 0.05
     done
@@ -151,6 +154,24 @@ emu_wait_background() {
         sleep 0.05
     done
     echo "    the window's background is $(emu_colour "$file" 1 1 30 80), expected $want" >&2
+    return 1
+}
+
+# Until the window's most common colour is another than $1 and it has
+# settled (the program's notice in the emulator's own colours).
+emu_wait_background_not() {
+    local avoid="$1" deadline previous="" current file="$E2E_LOG_DIR/wait.png"
+    deadline="$(e2e_deadline)"
+    while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+        current="$(emu_hash)"
+        if [ "$current" = "$previous" ]; then
+            emu_shot "$file"
+            [ "$(emu_colour "$file" 1 1 30 80)" != "$avoid" ] && return 0
+        fi
+        previous="$current"
+        sleep 0.05
+    done
+    echo "    the window still shows the background $avoid" >&2
     return 1
 }
 

@@ -14,7 +14,7 @@ cd "$DIR" || exit 1
 
 # Asks the terminal for the cursor, alternate screen and Alt-key modes
 # (DECRQM), the sixteen palette colours and the default colours (OSC 4, 10,
-# 11), then the device attributes, which every terminal answers last; the
+# 11), the kitty keyboard flags (CSI ? u), then the device attributes, which every terminal answers last; the
 # answers, as read, go to $1. A terminal that knows no query just answers
 # fewer.
 probe() {
@@ -23,7 +23,7 @@ probe() {
     stty raw -echo
     queries=$'\e[?25$p\e[?1049$p\e[?1036$p'
     for i in $(seq 0 15); do queries+=$'\e]4;'"$i"$';?\e\\'; done
-    queries+=$'\e]10;?\e\\\e]11;?\e\\\e[c'
+    queries+=$'\e]10;?\e\\\e]11;?\e\\\e[?u\e[c'
     printf '%s' "$queries"
     deadline=$((SECONDS + 5))
     while [ "$SECONDS" -lt "$deadline" ]; do

@@ -141,16 +141,13 @@ resize_round_trip() {
     size="$(emu_size)"
     read -r w h <<<"$size"
     xdotool windowsize "$EMU_WINDOW" $((w * 3 / 4)) $((h * 3 / 4))
-    emu_wait_changed "$before" || return 1
-    local file="$E2E_LOG_DIR/small.png" got
-    emu_shot "$file"
-    got="$(emu_colour "$file" 1 1 30 80)"
-    if [ "$got" = "$back" ]; then
-        echo "    shrunk, the window still shows the program's background" >&2
-        return 1
-    fi
+    local shown=0
+    # The notice: the emulator's own background, and some text on it.
+    emu_wait_background_not "$back" &&
+        [ "$(emu_colour "$E2E_LOG_DIR/wait.png" 1 1 30 80 foreground)" != none ] && shown=1
+    # Back to the size it had, whatever the check above found.
     xdotool windowsize "$EMU_WINDOW" "$w" "$h"
-    emu_wait_hash "$before"
+    emu_wait_hash "$before" && [ "$shown" = 1 ]
 }
 
 emu_wait_hash() {
@@ -179,7 +176,7 @@ shell_as_before() {
     local dir="$1" number="$2" before="$3" resized="${4:-no}"
     e2e_check "status 0" [ "$(cat "$dir/status.$number")" = 0 ]
     e2e_check "stty -a unchanged" same_file "$dir/stty.before.$number" "$dir/stty.after.$number"
-    e2e_check "modes and palette as before (cursor, alternate screen, Alt mode, OSC 4/10/11)" \
+    e2e_check "modes, palette and kitty keyboard flags as before (DECRQM 25, 1049, 1036; OSC 4/10/11; CSI ? u)" \
         same_file "$dir/probe.before.$number" "$dir/probe.after.$number"
     if [ "$resized" = yes ]; then
         e2e_check "the shell's screen back (its background)" emu_wait_background "$(emu_colour "$E2E_LOG_DIR/before.$number.png" 1 1 30 80)"
