@@ -145,6 +145,8 @@ void prepare_mode_reset(std::string_view bytes) {
     mode_reset_armed = 0;
     mode_reset_length = std::min(bytes.size(), sizeof mode_reset_bytes);
     std::memcpy(mode_reset_bytes, bytes.data(), mode_reset_length);
+    // A handler that sees the flag sees the bytes.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     mode_reset_armed = 1;
 }
 

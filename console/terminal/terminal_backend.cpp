@@ -78,8 +78,8 @@ public:
     }
 
     // Asks for the meta mode's setting and whether the terminal speaks the
-    // kitty keyboard protocol, and waits a little for the answers. Keys typed meanwhile are kept for the
-    // program's first wait, in order.
+    // kitty keyboard protocol, and waits a little for the answers. Keys
+    // typed meanwhile are kept for the program's first wait, in order.
     void detect_keyboard_protocol() {
         kitty_.asked();
         signals::set_answer_outstanding(true);
