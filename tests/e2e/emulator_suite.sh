@@ -12,7 +12,8 @@
 
 # The colours of the main screen, worked out from the 6-bit levels, 8-bit =
 # round(L * 255 / 63) (see colors_test.sh): background (attribute 0), the key
-# bar and title (3), text (7), the shade (14); and the blank screen.
+# bar and title (3), text (7), the shade (14), the prompt (4); and the blank
+# screen.
 #   direct: the RGB values themselves
 #   cube:   the nearest of the 256-colour cube and grey ramp, as the
 #           emulators' 256-colour palettes show them
@@ -22,6 +23,7 @@ declare -A COLOURS=(
     [direct.back]="0,0,162" [direct.bar]="0,202,162" [direct.text]="170,170,170" [direct.shade]="202,202,0"
     [cube.back]="0,0,175" [cube.bar]="0,215,175" [cube.text]="168,168,168" [cube.shade]="215,215,0"
     [basic.back]="0,0,238" [basic.bar]="0,205,205" [basic.text]="229,229,229" [basic.shade]="255,255,0"
+    [direct.prompt]="202,202,142" [cube.prompt]="215,215,135" [basic.prompt]="229,229,229"
 )
 BLACK=0,0,0
 # Text is antialiased in most emulators, but the most common colour of the
@@ -79,8 +81,11 @@ lone_escape() {
 }
 
 the_run() {
-    local back="$1" before
+    local mode="$1" back="${COLOURS[$1.back]}" before file="$E2E_LOG_DIR/prompt.png"
     emu_key 1 i
+    emu_wait_settled
+    emu_shot "$file"
+    e2e_check "the prompt (attribute 4)" check_colour "$file" prompt "${COLOURS[$mode.prompt]}" "$GLYPH_TOLERANCE" 12 6 12 16 foreground
     emu_type 12.34
     emu_key ctrl+Left 7 Return m
     emu_type 456
@@ -209,7 +214,7 @@ emu_suite() {
     echo go >"$dir/go.1"
     e2e_check "the main screen appears" emu_wait_background "$back"
     main_screen_colours "$mode"
-    e2e_check "the run through the panels, the pages and the blanking" the_run "$back"
+    e2e_check "the run through the panels, the pages and the blanking" the_run "$mode"
     [ "$mode" = direct ] && [ "${KITTY_KEYS:-}" = yes ] &&
         e2e_check "Shift alone and Ctrl alone end the blanking" modifiers_end_blanking "$back"
     emu_key F7
