@@ -19,8 +19,10 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The emulator suites test the terminal emulators' side, not the program's
+# memory use: the sanitizer pass leaves them out.
 asan-test: asan-build
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE emulator
 
 asan-build:
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNOIMD_SANITIZE=ON

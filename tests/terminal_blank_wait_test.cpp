@@ -338,6 +338,65 @@ TEST(BlankWait, StopAndContinueWhileBlanked) {
     expect_flags_popped_before_leaving(program.output());
 }
 
+// xterm's meta-sends-escape mode is asked for among the start-up queries,
+// switched on only where the terminal says it is off, and then switched off
+// again on every way out (F7, a signal, a stop); a terminal that has it on,
+// does not know it or does not answer keeps its setting untouched.
+TEST(BlankWait, MetaModeAskedAndGivenBack) {
+    constexpr std::string_view meta_on = "\x1b[?1036h";
+    constexpr std::string_view meta_off = "\x1b[?1036l";
+    struct Row {
+        const char* name;
+        std::string answers;
+        bool switches;
+        int ends_by;  // 0: F7, else the signal
+    };
+    const Row rows[] = {
+        {"off: switched on, then off at F7", "\x1b[?1036;2$y\x1b[?62c", true, 0},
+        {"off: switched off when killed", "\x1b[?1036;2$y\x1b[?62c", true, SIGTERM},
+        {"on already", "\x1b[?1036;1$y\x1b[?62c", false, 0},
+        {"set for good", "\x1b[?1036;3$y\x1b[?62c", false, 0},
+        {"not known (kitty)", "\x1b[?1036;0$y\x1b[?0u\x1b[?62c", false, 0},
+        {"no mode answer", std::string(attributes_only), false, 0},
+        {"no answer at all", "", false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Program program;
+        ASSERT_TRUE(program.sees("\x1b[?1036$p\x1b[?u\x1b[c")) << escaped(program.output());
+        program.type(row.answers);
+        ASSERT_TRUE(program.shows("menu"));
+        if (row.switches) {
+            ASSERT_TRUE(program.sees(meta_on));
+        }
+        if (row.ends_by == 0) program.type(f7);
+        else program.signal(row.ends_by);
+        program.exit_status();
+        const std::string& output = program.output();
+        EXPECT_EQ(count(output, meta_on), row.switches ? 1u : 0u) << escaped(output);
+        EXPECT_EQ(count(output, meta_off), row.switches ? 1u : 0u) << escaped(output);
+        if (row.switches) {
+            EXPECT_GT(output.find(meta_off), output.find(meta_on));
+        }
+    }
+    SCOPED_TRACE("stopped and continued: off with the terminal, on again with it");
+    Program program;
+    ASSERT_TRUE(program.sees("\x1b[?u\x1b[c"));
+    program.type("\x1b[?1036;2$y\x1b[?62c");
+    ASSERT_TRUE(program.sees(meta_on));
+    ASSERT_TRUE(program.shows("menu"));
+    program.signal(SIGTSTP);
+    ASSERT_TRUE(program.sees(meta_off));
+    const std::size_t off_at = program.output().find(meta_off);
+    ASSERT_TRUE(program.stopped());
+    program.signal(SIGCONT);
+    ASSERT_TRUE(program.sees(meta_on, off_at));
+    program.type(f7);
+    program.exit_status();
+    EXPECT_EQ(count(program.output(), meta_on), 2u);
+    EXPECT_EQ(count(program.output(), meta_off), 2u);
+}
+
 // Standard input a pipe, output the terminal: nothing is asked of the
 // terminal, the next byte ends the blanking and is handled at the menu, and
 // the end of the input ends the program with status 0.

@@ -26,6 +26,7 @@ void PrintTo(const DecodedInput& input, std::ostream* out) {
     case DecodedInput::Kind::silent_key: *out << "silent_key"; return;
     case DecodedInput::Kind::kitty_flags: *out << "kitty_flags"; return;
     case DecodedInput::Kind::device_attributes: *out << "device_attributes"; return;
+    case DecodedInput::Kind::mode_report: *out << "mode_report{" << input.mode << "," << input.setting << "}"; return;
     }
 }
 
@@ -37,6 +38,12 @@ using Inputs = std::vector<DecodedInput>;
 DecodedInput ch(int code) { return {Kind::key, {static_cast<std::uint8_t>(code), 0}}; }
 DecodedInput pc(int scan) { return {Kind::key, {0, static_cast<std::uint8_t>(scan)}}; }
 DecodedInput only(Kind kind) { return {kind, {}}; }
+DecodedInput mode_report(int mode, int setting) {
+    DecodedInput report{Kind::mode_report, {}};
+    report.mode = mode;
+    report.setting = setting;
+    return report;
+}
 // A key that went down without giving a key press: it must still end the
 // any-key wait.
 const DecodedInput silent = only(Kind::silent_key);
@@ -261,7 +268,7 @@ TEST(KeyDecoder, EscWithAKeyIsAlt) {
 
 TEST(KeyDecoder, SwallowsUnknownSequencesAndReports) {
     const std::vector<std::string> swallowed = {
-        CSI "1;2X",  CSI "99~",  CSI "?1;2$y",  CSI " q",  CSI "[Z",  SS3 "Z",
+        CSI "1;2X",  CSI "99~",  CSI " q",  CSI "[Z",  SS3 "Z",
         CSI "M#AP",           // X10 mouse report whose bytes look like keys
         CSI "<0;10;20M",  CSI "<0;10;20m",  // SGR mouse press and release
         CSI "I",  CSI "O",    // focus in and out
@@ -376,6 +383,16 @@ TEST(KeyDecoder, RecognisesTheQueryAnswers) {
         {CSI "?62;22c", {only(Kind::device_attributes)}},
         {CSI "?1;2c", {only(Kind::device_attributes)}},
         {CSI "?1u" CSI "?62c", {only(Kind::kitty_flags), only(Kind::device_attributes)}},
+        {CSI "?1036;2$y", {mode_report(1036, 2)}},
+        {CSI "?1036;1$y", {mode_report(1036, 1)}},
+        {CSI "?1036;0$y" CSI "?1u" CSI "?62c",
+         {mode_report(1036, 0), only(Kind::kitty_flags), only(Kind::device_attributes)}},
+        // No setting, or one DECRQM never answers: swallowed, no key.
+        {CSI "?1036$y", {}},
+        {CSI "?1036;7$y", {}},
+        {CSI "?1;2$y", {mode_report(1, 2)}},  // any mode's answer is an answer, no key
+        // The request itself, echoed back by a line discipline: no key.
+        {CSI "?1036$p", {}},
     };
     for (const auto& [bytes, expected] : cases) expect_decodes(bytes, expected);
 }

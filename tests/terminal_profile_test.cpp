@@ -88,8 +88,10 @@ TEST(TerminalProfile, DumbTerminalIsRefused) {
 
 TEST(TerminalSession, RestoreUndoesEveryModeTheProgramSets) {
     TerminalProfile xterm;
-    EXPECT_EQ(enter_sequence(xterm), "\x1b[?1049h\x1b[?25l\x1b[?1036h");
-    EXPECT_EQ(restore_sequence(xterm), "\x1b[0 q\x1b[0m\x1b[?25h\x1b[?1036l\x1b[?1049l");
+    // The meta mode is no part of these: it is switched only after the
+    // terminal has said it is off.
+    EXPECT_EQ(enter_sequence(xterm), "\x1b[?1049h\x1b[?25l");
+    EXPECT_EQ(restore_sequence(xterm), "\x1b[0 q\x1b[0m\x1b[?25h\x1b[?1049l");
     TerminalProfile linux_console;
     linux_console.linux_console = true;
     linux_console.cursor_shapes = CursorShapes::linux_console;

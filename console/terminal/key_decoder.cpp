@@ -186,6 +186,12 @@ Inputs csi_sequence(const Parameters& p, std::string_view intermediates, char fi
     if (p.marker == '?') {
         if (final_byte == 'u') return only(DecodedInput::Kind::kitty_flags);
         if (final_byte == 'c') return only(DecodedInput::Kind::device_attributes);
+        if (final_byte == 'y' && intermediates == "$" && p.at(0) >= 0 && p.at(1) >= 0 && p.at(1) <= 4) {
+            DecodedInput report{DecodedInput::Kind::mode_report, {}};
+            report.mode = static_cast<int>(p.at(0));
+            report.setting = static_cast<int>(p.at(1));
+            return {report};
+        }
         return {};
     }
     // Other private markers: mouse reports (CSI <), secondary attributes.

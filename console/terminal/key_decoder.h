@@ -20,9 +20,14 @@ struct DecodedInput {
         silent_key,      // a key went down that gives no key press (no PC code)
         kitty_flags,     // answer to the kitty keyboard query (CSI ? flags u)
         device_attributes,  // primary device attributes answer (CSI ? ... c)
+        mode_report,     // answer to a private mode request (CSI ? mode ; setting $ y)
     };
     Kind kind = Kind::key;
     console::KeyPress key{};
+    // For mode_report: the mode asked about and its setting (0 not known,
+    // 1 set, 2 reset, 3 set for good, 4 reset for good).
+    int mode = 0;
+    int setting = 0;
     bool operator==(const DecodedInput&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -21,6 +22,9 @@ char restore_bytes[256];
 std::size_t restore_length = 0;
 char restore_bytes_while_pushed[256];
 std::size_t restore_length_while_pushed = 0;
+char mode_reset_bytes[64];
+std::size_t mode_reset_length = 0;
+volatile sig_atomic_t mode_reset_armed = 0;
 volatile sig_atomic_t keyboard_flags_pushed = 0;
 volatile sig_atomic_t answer_outstanding = 0;
 int restore_out_fd = -1;
@@ -121,15 +125,34 @@ void prepare_restore(int out_fd, std::string_view bytes, std::string_view bytes_
 void restore_terminal() {
     if (!restore_pending.exchange(false)) return;
     const int saved_errno = errno;
-    if (keyboard_flags_pushed)
-        write_all(restore_out_fd, restore_bytes_while_pushed, restore_length_while_pushed);
-    else
-        write_all(restore_out_fd, restore_bytes, restore_length);
+    char bytes[sizeof mode_reset_bytes + sizeof restore_bytes_while_pushed];
+    std::size_t length = 0;
+    if (mode_reset_armed) {
+        std::memcpy(bytes, mode_reset_bytes, mode_reset_length);
+        length = mode_reset_length;
+    }
+    if (keyboard_flags_pushed) {
+        std::memcpy(bytes + length, restore_bytes_while_pushed, restore_length_while_pushed);
+        length += restore_length_while_pushed;
+    } else {
+        std::memcpy(bytes + length, restore_bytes, restore_length);
+        length += restore_length;
+    }
+    write_all(restore_out_fd, bytes, length);
     if (restore_has_termios) {
         if (answer_outstanding) tcflush(restore_tty_fd, TCIFLUSH);
         tcsetattr(restore_tty_fd, TCSANOW, &restore_termios);
     }
     errno = saved_errno;
+}
+
+void prepare_mode_reset(std::string_view bytes) {
+    mode_reset_armed = 0;
+    mode_reset_length = std::min(bytes.size(), sizeof mode_reset_bytes);
+    std::memcpy(mode_reset_bytes, bytes.data(), mode_reset_length);
+    // A handler that sees the flag sees the bytes.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    mode_reset_armed = 1;
 }
 
 void set_keyboard_flags_pushed(bool pushed) { keyboard_flags_pushed = pushed ? 1 : 0; }

@@ -26,6 +26,9 @@ int next_signal();
 // that they are popped before the alternate screen is left.
 void prepare_restore(int out_fd, std::string_view bytes, std::string_view bytes_while_pushed, int tty_fd,
                      const termios* saved);
+// Bytes that undo a mode switched on after start-up (copied, then armed):
+// from then on restoring writes them in front of the rest, in the same write().
+void prepare_mode_reset(std::string_view bytes);
 // Whether the terminal holds pushed keyboard flags right now.
 void set_keyboard_flags_pushed(bool pushed);
 // Whether an answer the terminal owes us may still arrive: restoring then

@@ -88,13 +88,15 @@ public:
         return alive;
     }
 
-    // Asks whether the terminal speaks the kitty keyboard protocol and
-    // waits a little for the answer. Keys typed meanwhile are kept for the
-    // program's first wait, in order.
+    // Asks for the meta mode's setting and whether the terminal speaks the
+    // kitty keyboard protocol, and waits a little for the answers. Keys
+    // typed meanwhile are kept for the program's first wait, in order.
     void detect_keyboard_protocol() {
         kitty_.asked();
         signals::set_answer_outstanding(true);
-        send(std::string(KittyKeyboard::detection_query));
+        // The device attributes query comes last: every terminal answers
+        // it, and answers in the order asked.
+        send(std::string(session_.meta_mode_query()) + std::string(KittyKeyboard::detection_query));
         const std::int64_t give_up_at = now_ms() + KittyKeyboard::answer_wait_ms;
         while (kitty_.deciding() && !input_ended_) {
             const std::int64_t left = give_up_at - now_ms();
@@ -190,6 +192,9 @@ private:
                 case DecodedInput::Kind::modifier_down:
                 case DecodedInput::Kind::silent_key:
                     if (counts_as_key_down) key_went_down_ = true;
+                    break;
+                case DecodedInput::Kind::mode_report:
+                    session_.mode_reported(input.mode, input.setting);
                     break;
                 case DecodedInput::Kind::kitty_flags:
                 case DecodedInput::Kind::device_attributes:

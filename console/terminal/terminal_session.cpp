@@ -8,9 +8,9 @@
 
 namespace noimd::terminal {
 std::string enter_sequence(const TerminalProfile& profile) {
-    // The Linux console has no alternate screen and no xterm meta mode.
+    // The Linux console has no alternate screen.
     if (profile.linux_console) return "\x1b[?25l";
-    return "\x1b[?1049h\x1b[?25l\x1b[?1036h";
+    return "\x1b[?1049h\x1b[?25l";
 }
 
 std::string restore_sequence(const TerminalProfile& profile) {
@@ -22,12 +22,12 @@ std::string restore_sequence(const TerminalProfile& profile) {
     if (profile.linux_console)
         bytes += "\x1b[H\x1b[2J";
     else
-        bytes += "\x1b[?1036l\x1b[?1049l";
+        bytes += "\x1b[?1049l";
     return bytes;
 }
 
 TerminalSession::TerminalSession(const TerminalProfile& profile, bool input_is_tty, bool output_is_tty)
-    : enter_(enter_sequence(profile)), input_is_tty_(input_is_tty) {
+    : enter_(enter_sequence(profile)), input_is_tty_(input_is_tty), has_meta_mode_(!profile.linux_console) {
     const int candidate = input_is_tty ? STDIN_FILENO : output_is_tty ? STDOUT_FILENO : -1;
     if (candidate >= 0 && tcgetattr(candidate, &saved_) == 0) tty_fd_ = candidate;
     const std::string restore = restore_sequence(profile);
@@ -57,7 +57,20 @@ void TerminalSession::take() {
         tcsetattr(tty_fd_, TCSANOW, &raw);
     }
     signals::rearm();
-    console::write_all(STDOUT_FILENO, enter_);
+    std::string enter = enter_;
+    if (meta_mode_switched_) enter += MetaMode::on;
+    console::write_all(STDOUT_FILENO, enter);
+}
+
+std::string_view TerminalSession::meta_mode_query() const { return has_meta_mode_ ? MetaMode::query : ""; }
+
+void TerminalSession::mode_reported(int mode, int setting) {
+    if (!has_meta_mode_ || mode != MetaMode::number || setting != MetaMode::reset || meta_mode_switched_) return;
+    meta_mode_switched_ = true;
+    // Armed before the switch, so that a signal in between switches off a
+    // mode that is still off, which does no harm.
+    signals::prepare_mode_reset(MetaMode::off);
+    console::write_all(STDOUT_FILENO, MetaMode::on);
 }
 
 void TerminalSession::give_back() { signals::restore_terminal(); }

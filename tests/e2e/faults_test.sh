@@ -64,13 +64,14 @@ e2e_check "nothing saved" cmp -s "$DIR/noimd.dat" "$DIR/before"
 
 # The bytes written after offset $2 of the log hold the restore sequence:
 # cursor shape back to the default, attributes reset, cursor shown, the
-# Alt-key mode off, the normal screen back.
+# normal screen back. (The Alt-key mode is switched only where the terminal
+# answers that it is off; tmux gives no answer, so it is left alone here.)
 restore_bytes_seen() {
     local sequence missing deadline
     deadline="$(e2e_deadline)"
     while :; do
         missing=""
-        for sequence in $'\e[0 q' $'\e[0m' $'\e[?25h' $'\e[?1036l' $'\e[?1049l'; do
+        for sequence in $'\e[0 q' $'\e[0m' $'\e[?25h' $'\e[?1049l'; do
             tail -c +"$(($2 + 1))" "$1" | grep -aqF -- "$sequence" || missing+=" ESC${sequence#?}"
         done
         [ -z "$missing" ] && return 0

@@ -33,6 +33,7 @@ chmod 755 "$E2E_ROOT"
 e2e_cleanup() {
     local socket
     for socket in $E2E_SOCKETS; do tmux -L "$socket" kill-server 2>/dev/null; done
+    chmod -R u+rwx "$E2E_ROOT" 2>/dev/null
     rm -rf "$E2E_ROOT"
 }
 trap e2e_cleanup EXIT
