@@ -37,7 +37,8 @@ if as_root && mount -t tmpfs -o size=256k,mode=0755 noimd_full "$DIR" 2>/dev/nul
     dat_line "$KEPT" >"$DIR/noimd.dat"
     give "$DIR/noimd.dat"
     cp "$DIR/noimd.dat" "$SIDE/before"
-    dd if=/dev/zero of="$DIR/filler" bs=4096 2>/dev/null
+    # Bounded even if the mount were not there: 2 MB against its 256 KB.
+    mountpoint -q "$DIR" && dd if=/dev/zero of="$DIR/filler" bs=4096 count=512 2>/dev/null
     e2e_check "start-up with the kept values" start_at "$DIR" "$KEY_BAR" "${AS_USER[@]}"
     e2e_check "Pi -7 entered" change_pi
     session_keys F7
