@@ -27,7 +27,7 @@ constexpr std::array<InputName, 12> inputs = {{
 constexpr std::array<const char*, 11> results = {"IP3i", "IP3o", "IMx",  "IMxLevel", "Pn", "Urms",
                                                  "DR",   "NFtot", "Ttot", "NF1",     "T1"};
 
-enum OptionCode : int { print_code = 256, json_code, save_code };
+enum OptionCode : int { print_code = 256, json_code, save_code, lineup_code };
 
 constexpr option options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -36,6 +36,7 @@ constexpr option options[] = {
     {"print", no_argument, nullptr, print_code},
     {"json", no_argument, nullptr, json_code},
     {"save", no_argument, nullptr, save_code},
+    {"lineup", no_argument, nullptr, lineup_code},
     {nullptr, 0, nullptr, 0},
 };
 // '-' first: the other arguments come back in place, as code 1, so they are
@@ -128,6 +129,7 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
             case print_code: line.print = true; break;
             case json_code: line.json = true; break;
             case save_code: line.save = true; break;
+            case lineup_code: line.lineup = true; break;
             case 1:
                 if (auto error = read_argument(optarg, line.assignments)) return failed(error->message);
                 break;
@@ -159,20 +161,28 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
             return failed("'" + line.assignments.front().argument + "' needs --print");
         if (line.json) return failed("--json needs --print");
         if (line.save) return failed("--save needs --print");
+        if (line.lineup) return failed("--lineup needs --print");
     }
+    // The JSON holds the lineup already; --lineup chooses the printed page.
+    if (line.json && line.lineup) return failed("--json and --lineup do not go together (the JSON holds the lineup)");
     return {line, {}};
 }
 
 const char* usage_text() {
-    return "Usage: noimd [-f FILE] [--print [--json] [--save] [NAME=VALUE ...]]\n"
+    return "Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]\n"
            "Receiver front-end calculator: two-tone IMD, noise floor and Y-factor noise figure\n"
-           "on one full screen. With --print, the same screen (or JSON) for scripts and notes.\n"
+           "on one full screen, and a receiver lineup page. With --print, the same screens\n"
+           "(or JSON) for scripts and notes.\n"
            "\n"
            "  -f, --file FILE  read the values from FILE and save them there at F7,\n"
-           "                   instead of ./noimd.dat\n"
+           "                   instead of ./noimd.dat; the lineup is kept beside it in\n"
+           "                   FILE with .lineup in place of its extension\n"
            "      --print      print the main screen as text after the assignments and\n"
            "                   the three recomputations; uses no terminal\n"
-           "      --json       with --print: the inputs and results as one JSON object\n"
+           "      --json       with --print: the inputs, results and lineup as one JSON\n"
+           "                   object\n"
+           "      --lineup     with --print: print the lineup page instead of the main\n"
+           "                   screen (B=VALUE sets the bandwidth of its Pn and DR)\n"
            "      --save       with --print: save the values afterwards, as F7 does\n"
            "  -h, --help       show this help and exit\n"
            "  -V, --version    show the version and exit\n"

@@ -24,6 +24,7 @@ struct CommandLine {
     bool print = false;
     bool json = false;
     bool save = false;
+    bool lineup = false;  // --lineup: the lineup page in place of the main screen
     std::string file = "noimd.dat";
     bool file_named = false;  // given with -f/--file
     std::vector<Assignment> assignments;

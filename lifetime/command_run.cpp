@@ -5,14 +5,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "console/glyphs.h"
 #include "failure/run_failure.h"
 #include "lifetime/command_line.h"
 #include "lifetime/json_report.h"
+#include "lifetime/lineup_file.h"
 #include "lifetime/print_run.h"
 #include "lifetime/saved_values_file.h"
 #include "lifetime/screen_report.h"
+#include "lineup/lineup_file_form.h"
 
 #ifndef NOIMD_VERSION
 #error "NOIMD_VERSION comes from the project version in CMakeLists.txt"
@@ -41,6 +44,39 @@ bool refuse_named_file(const std::string& path) {
     return true;
 }
 
+// The lineup is kept beside the values file, in a name of its own: a named
+// file that leaves no such name (x.lineup, dir/) is refused, since its
+// lineup would overwrite the values or go nowhere.
+bool refuse_lineup_name(const std::string& path) {
+    if (lineup::lineup_path_for(path)) return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        error_line(path + ": names no file, so the lineup has no file beside it");
+    } else {
+        error_line(path + ": the lineup file beside it would be " + name +
+                   " itself; give the values file another extension");
+    }
+    std::fprintf(stderr, "%s\n", usage_hint);
+    return true;
+}
+
+struct ReportedLineup {
+    LineupRun run;
+    bool read = false;  // the file exists and something of it could be read
+};
+
+// The lineup beside the values file for a report, with the notice of a file
+// that could not be read or had lines skipped (a notice only: the figures
+// are those of the stages that were read, and the file is not rewritten).
+ReportedLineup report_lineup(const std::string& values_path, float B) {
+    lineup::LineupState state;
+    if (const std::optional<std::string> path = lineup::lineup_path_for(values_path)) load_lineup(state, *path);
+    if (!state.file_notice.empty()) error_line(state.file_notice);
+    const bool read = state.file_exists && (!state.stages.empty() || state.file_notice.empty());
+    return {run_lineup(state, B), read};
+}
+
 int print_report(const CommandLine& line) {
     SavedValues values;
     const std::string notice = load_values(values, line.file);
@@ -52,18 +88,25 @@ int print_report(const CommandLine& line) {
         }
     }
     const PrintRun run = run_print(values, line.assignments);
+    // The JSON holds the lineup when its file exists; --lineup prints its page.
+    std::optional<ReportedLineup> lineup;
+    if (line.lineup || line.json) lineup = report_lineup(line.file, run.values.B);
+    const LineupRun* lineup_run = lineup && (line.lineup || lineup->read) ? &lineup->run : nullptr;
 
     std::string output;
     if (line.json) {
-        output = json_report(run);
+        output = json_report(run, lineup_run);
     } else {
         const bool utf8 = console::set_up_locale();
-        output = screen_text(run.screen, utf8 ? console::GlyphTable::utf8() : console::GlyphTable::current_locale());
+        const console::TextScreen& shown = line.lineup ? lineup_run->page : run.screen;
+        output = screen_text(shown, utf8 ? console::GlyphTable::utf8() : console::GlyphTable::current_locale());
     }
     if (!write_out(output)) return status_cannot_run;
     for (const CalculationFailure& failure : run.failures) {
         std::fprintf(stderr, "%s: %s\n", calculation_name(failure.calculation), failure.reason.c_str());
     }
+    const bool lineup_failed = lineup_run && !lineup_run->figures.failure.empty();
+    if (lineup_failed) std::fprintf(stderr, "lineup: %s\n", lineup_run->figures.failure.c_str());
     if (line.save) {
         try {
             save_values(run.values, line.file);
@@ -72,7 +115,7 @@ int print_report(const CommandLine& line) {
             return status_cannot_run;
         }
     }
-    return run.failures.empty() ? status_done : status_calculation_failed;
+    return run.failures.empty() && !lineup_failed ? status_done : status_calculation_failed;
 }
 
 }  // namespace
@@ -87,7 +130,7 @@ int run_command_line(int argc, char* argv[], InteractiveRun interactive) {
     const CommandLine& line = *parsed.line;
     if (line.help) return write_out(usage_text()) ? status_done : status_cannot_run;
     if (line.version) return write_out("noimd " NOIMD_VERSION "\n") ? status_done : status_cannot_run;
-    if (line.file_named && refuse_named_file(line.file)) return status_usage;
+    if (line.file_named && (refuse_named_file(line.file) || refuse_lineup_name(line.file))) return status_usage;
     if (line.print) return print_report(line);
     return interactive(line.file);
 }

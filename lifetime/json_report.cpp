@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace noimd {
@@ -41,6 +42,44 @@ void add_numbers(std::string& out, bool& first, Members members) {
     }
 }
 
+// Adds the members that have a value; those without one are left out.
+void add_present(std::string& out, bool& first,
+                 std::initializer_list<std::pair<const char*, const std::optional<float>*>> members) {
+    for (const auto& [name, value] : members) {
+        if (*value) add_numbers(out, first, {{name, **value}});
+    }
+}
+
+// "lineup": {"stages": [...], and the chain's totals}. Each stage holds its
+// inputs (an IIP3 of null for a stage without one), its running totals at
+// its output and its shares of the chain's noise and 1/IIP3 in percent.
+std::string lineup_member(const LineupRun& lineup) {
+    const lineup::Figures& f = lineup.figures;
+    std::string out = "\"lineup\": {\"stages\": [";
+    for (std::size_t k = 0; k < lineup.stages.size(); ++k) {
+        const lineup::Stage& stage = lineup.stages[k];
+        const calc::CascadeStageResults& r = f.stages[k];
+        out += k == 0 ? "{" : ", {";
+        out += "\"name\": " + json_string(stage.name);
+        bool first = false;
+        add_numbers(out, first, {{"G", stage.G}, {"NF", stage.NF}});
+        out += ", \"IIP3\": " + (stage.IIP3 ? json_number(*stage.IIP3) : std::string("null"));
+        out += ", \"output\": {";
+        first = true;
+        add_present(out, first, {{"G", &r.G}, {"NF", &r.NF}, {"IIP3", &r.IIP3}});
+        out += "}, \"shares\": {";
+        first = true;
+        add_present(out, first, {{"NF", &r.noise_share}, {"IP3", &r.ip3_share}});
+        out += "}}";
+    }
+    out += "]";
+    bool first = false;
+    add_present(out, first,
+                {{"G", &f.G}, {"NF", &f.NF}, {"T", &f.T}, {"IIP3", &f.IIP3}, {"OIP3", &f.OIP3}, {"Pn", &f.Pn},
+                 {"DR", &f.DR}});
+    return out + "}";
+}
+
 }  // namespace
 
 std::string json_number(float value) {
@@ -50,7 +89,7 @@ std::string json_number(float value) {
     return std::string(text, end);
 }
 
-std::string json_report(const PrintRun& run) {
+std::string json_report(const PrintRun& run, const LineupRun* lineup) {
     const SavedValues& v = run.values;
     const calc::DerivedResults& d = run.derived;
     std::string out = "{\"inputs\": {";
@@ -73,7 +112,9 @@ std::string json_report(const PrintRun& run) {
     if (!run.failed(Calculation::yratio)) {
         add_numbers(out, first, {{"NFtot", d.NFtot}, {"Ttot", d.Ttot}, {"NF1", d.NF1}, {"T1", d.T1}});
     }
-    out += "}, \"failed\": {";
+    out += "}, ";
+    if (lineup) out += lineup_member(*lineup) + ", ";
+    out += "\"failed\": {";
     first = true;
     for (const CalculationFailure& failure : run.failures) {
         out += first ? "" : ", ";
@@ -82,6 +123,10 @@ std::string json_report(const PrintRun& run) {
                           : failure.calculation == Calculation::noise ? "noise"
                                                                       : "yratio";
         out += json_string(key) + ": " + json_string(failure.reason);
+    }
+    if (lineup && !lineup->figures.failure.empty()) {
+        out += first ? "" : ", ";
+        out += json_string("lineup") + ": " + json_string(lineup->figures.failure);
     }
     return out + "}}\n";
 }

@@ -1,14 +1,15 @@
 #pragma once
-// The --json form of a print run: one object with "inputs", "results" and
-// "failed". Each number is the shortest decimal that reads back to the same
-// single; a failed calculation's results are left out.
+// The --json form of a print run: one object with "inputs", "results", the
+// "lineup" when there is one, and "failed". Each number is the shortest
+// decimal that reads back to the same single; a failed calculation's results
+// are left out, and so is every lineup figure the page leaves empty.
 #include <string>
 
 #include "lifetime/print_run.h"
 
 namespace noimd {
 
-std::string json_report(const PrintRun& run);
+std::string json_report(const PrintRun& run, const LineupRun* lineup = nullptr);
 
 // The shortest text that reads back to `value` as a single; null for a
 // value JSON has no number for.

@@ -94,4 +94,13 @@ PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& ass
     return run;
 }
 
+LineupRun run_lineup(const lineup::LineupState& loaded, float B) {
+    LineupRun run;
+    run.stages = loaded.stages;
+    run.figures = lineup::lineup_figures(run.stages, B);
+    run.page.open_screen();
+    lineup::draw_loaded_lineup(run.page, loaded, B);
+    return run;
+}
+
 }  // namespace noimd

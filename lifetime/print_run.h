@@ -9,6 +9,7 @@
 #include "calc/saved_values.h"
 #include "console/text_screen.h"
 #include "lifetime/command_line.h"
+#include "lineup/lineup_page.h"
 
 namespace noimd {
 
@@ -33,5 +34,17 @@ struct PrintRun {
 
 // Starts from `values` (as loaded) and returns the finished run.
 PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments);
+
+// The lineup beside a print run: its stages as loaded, the figures the page
+// shows for them with the run's bandwidth B, and the page itself as it
+// stands after loading (no field chosen; the file's notice, or else the
+// first failed total, on the status row).
+struct LineupRun {
+    std::vector<lineup::Stage> stages;
+    lineup::Figures figures;
+    console::TextScreen page;
+};
+
+LineupRun run_lineup(const lineup::LineupState& loaded, float B);
 
 }  // namespace noimd

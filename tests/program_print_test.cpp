@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,10 +19,12 @@
 #include "testsupport/scripted_backend.h"
 #include "lifetime/command_line.h"
 #include "lifetime/json_report.h"
+#include "lifetime/lineup_file.h"
 #include "lifetime/print_run.h"
 #include "lifetime/program.h"
 #include "lifetime/saved_values_file.h"
 #include "lifetime/screen_report.h"
+#include "lineup/lineup_layout.h"
 
 namespace noimd {
 namespace {
@@ -278,21 +281,84 @@ TEST(PrintReport, FailuresNameTheCalculationAndTheReason) {
     EXPECT_STREQ(calculation_name(Calculation::yratio), "NF measurement");
 }
 
+// The lineup page as --print --lineup prints it against the page the program
+// shows when F2 opens it after loading the same files (and typing the same B
+// into panel 2). Only the marks of the chosen field differ: stage 1's ">" and
+// the G heading and cell in the choice colour.
+TEST(PrintReport, LineupPageEqualsThePageOpenedAfterLoading) {
+    const std::string lineup_file =
+        "# noimd lineup\n15,1.2,5,LNA\n-2,2,,filter\n10,8,15,mixer\n";
+    const struct {
+        const char* name;
+        std::string lineup;
+        std::vector<std::string> arguments;
+        std::string keys;  // before F2
+    } cases[] = {
+        {"the loaded bandwidth", lineup_file, {}, ""},
+        {"B typed into panel 2", lineup_file, {"B=10"}, "1>b10\r\r"},
+        {"skipped lines on the status row", lineup_file + "junk\n1,2\n", {"B=25"}, "1>b25\r\r"},
+        {"gains that overflow: the first failure on the status row", "3e38,3,0,\n3e38,3,0,\n", {}, ""},
+        {"no lineup file", "", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string values = dir.file("noimd.dat");
+        std::ofstream(values, std::ios::binary) << sample_file;
+        if (!c.lineup.empty()) std::ofstream(dir.file("noimd.lineup"), std::ios::binary) << c.lineup;
+
+        console::ScriptedBackend backend;
+        type(backend, c.keys);
+        backend.key(keys::sc(console::KEY_F2)).key(keys::F7);
+        EXPECT_EQ(run_program(backend, values), 0);
+        EXPECT_FALSE(backend.events_left());
+        const TextScreen& shown = backend.shown();
+
+        lineup::LineupState loaded;
+        load_lineup(loaded, dir.file("noimd.lineup"));
+        const PrintRun run = printed_run(sample_file, c.arguments);
+        const TextScreen& printed = run_lineup(loaded, run.values.B).page;
+        for (int row = 1; row <= console::screen_rows; ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            std::string text = shown.row_text(row);
+            std::string colours = shown_colours(shown, row);
+            if (!loaded.stages.empty() && (row == 4 || row == lineup::first_stage_row)) {
+                if (row == lineup::first_stage_row) {
+                    EXPECT_EQ(text[2], '>');
+                    text[2] = ' ';
+                    colours[2] = '.';
+                }
+                EXPECT_EQ(colours.substr(13, 8).find_first_not_of("3."), std::string::npos) << colours;
+                colours.replace(13, 8, shown_colours(printed, row).substr(13, 8));
+            }
+            EXPECT_EQ(printed.row_text(row), text);
+            EXPECT_EQ(shown_colours(printed, row), colours);
+        }
+    }
+}
+
+float single_of(const std::string& text) {
+    float value = 0.0f;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+    return value;
+}
+
+// Every "name": number of a JSON object's text, read back as singles.
+std::map<std::string, float> numbers_in(const std::string& object) {
+    std::map<std::string, float> numbers;
+    const std::regex pair("\"([A-Za-z0-9]+)\": (-?[0-9][0-9.e+-]*)");
+    for (std::sregex_iterator it(object.begin(), object.end(), pair), end; it != end; ++it) {
+        numbers[(*it)[1]] = single_of((*it)[2]);
+    }
+    return numbers;
+}
+
 // Every "name": number of a JSON object, read back as singles.
 std::map<std::string, float> json_numbers(const std::string& json, const std::string& member) {
     const std::size_t start = json.find("\"" + member + "\": {");
     EXPECT_NE(start, std::string::npos) << json;
-    const std::string object = json.substr(start, json.find('}', start) - start);
-    std::map<std::string, float> numbers;
-    const std::regex pair("\"([A-Za-z0-9]+)\": (-?[0-9][0-9.e+-]*)");
-    for (std::sregex_iterator it(object.begin(), object.end(), pair), end; it != end; ++it) {
-        float value = 0.0f;
-        const std::string text = (*it)[2];
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
-        numbers[(*it)[1]] = value;
-    }
-    return numbers;
+    return numbers_in(json.substr(start, json.find('}', start) - start));
 }
 
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
@@ -334,6 +400,86 @@ TEST(JsonReport, FailedCalculationsLeaveTheirResultsOut) {
     for (const char* name : {"IP3i", "IP3o", "IMx", "IMxLevel", "DR"}) EXPECT_TRUE(results.contains(name)) << name;
     EXPECT_NE(json.find("\"failed\": {\"noise\": \"B must be above 0 kHz\", \"yratio\": \""), std::string::npos)
         << json;
+}
+
+using Optionals = std::map<std::string, std::optional<float>>;
+
+// The members of `shown` are exactly the values `expected` has, bit for bit.
+void expect_present(const std::map<std::string, float>& shown, const Optionals& expected) {
+    std::size_t present = 0;
+    for (const auto& [name, value] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(shown.contains(name), value.has_value());
+        if (value && shown.contains(name)) {
+            EXPECT_EQ(bits(shown.at(name)), bits(*value));
+        }
+        present += value.has_value();
+    }
+    EXPECT_EQ(shown.size(), present);
+}
+
+TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
+    const struct {
+        const char* name;
+        std::string lineup;
+        std::vector<std::string> arguments;
+        const char* failure;  // under "failed" as "lineup"; empty: none
+    } cases[] = {
+        {"a chain with a filter", "15,1.2,5,LNA\n-2,2,,fil \"x\\\\\n10,8,15,mixer\n", {"B=10"}, ""},
+        {"no bandwidth: no Pn, no DR", "15,1.2,5,LNA\n", {"B=0"}, "Pn and DR need a bandwidth B above 0 in panel 2"},
+        {"no stage with an IIP3; a perfect chain", "0,0,,a\n-0,0,,b\n", {"B=1"}, ""},
+        {"gains that overflow", "3e38,3,0,\n3e38,3,0,\n", {"B=1"},
+         "G at stage 2 cannot be computed: a result is out of range"},
+        {"an empty lineup file", "# noimd lineup\n", {"B=1"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::ofstream(dir.file("noimd.lineup"), std::ios::binary) << c.lineup;
+        lineup::LineupState loaded;
+        load_lineup(loaded, dir.file("noimd.lineup"));
+        const PrintRun run = printed_run(sample_file, c.arguments);
+        const LineupRun lineup = run_lineup(loaded, run.values.B);
+        const std::string json = json_report(run, &lineup);
+        const lineup::Figures& f = lineup.figures;
+
+        const std::size_t start = json.find("\"lineup\": {\"stages\": [");
+        ASSERT_NE(start, std::string::npos) << json;
+        const std::size_t totals = json.find("]", start);
+        const std::string stages = json.substr(start, totals - start);
+        const std::regex stage(
+            R"re(\{"name": "((?:[^"\\]|\\.)*)", "G": ([^,]+), "NF": ([^,]+), "IIP3": ([^,]+), "output": \{([^}]*)\}, "shares": \{([^}]*)\}\})re");
+        std::size_t k = 0;
+        for (std::sregex_iterator it(stages.begin(), stages.end(), stage), end; it != end; ++it, ++k) {
+            SCOPED_TRACE("stage " + std::to_string(k + 1));
+            ASSERT_LT(k, lineup.stages.size());
+            const lineup::Stage& s = lineup.stages[k];
+            std::string name = (*it)[1];
+            name = std::regex_replace(name, std::regex(R"(\\(.))"), "$1");
+            EXPECT_EQ(name, s.name);
+            EXPECT_EQ(bits(single_of((*it)[2])), bits(s.G));
+            EXPECT_EQ(bits(single_of((*it)[3])), bits(s.NF));
+            if (s.IIP3) {
+                EXPECT_EQ(bits(single_of((*it)[4])), bits(*s.IIP3));
+            } else {
+                EXPECT_EQ((*it)[4], "null");
+            }
+            const calc::CascadeStageResults& r = f.stages[k];
+            expect_present(numbers_in((*it)[5]), {{"G", r.G}, {"NF", r.NF}, {"IIP3", r.IIP3}});
+            expect_present(numbers_in((*it)[6]), {{"NF", r.noise_share}, {"IP3", r.ip3_share}});
+        }
+        EXPECT_EQ(k, lineup.stages.size());
+        const std::string chain = json.substr(totals, json.find('}', totals) - totals);
+        expect_present(numbers_in(chain), {{"G", f.G}, {"NF", f.NF}, {"T", f.T}, {"IIP3", f.IIP3},
+                                           {"OIP3", f.OIP3}, {"Pn", f.Pn}, {"DR", f.DR}});
+        const std::string failed = json.substr(json.find("\"failed\": {"));
+        // The lineup's reason comes last, after those of the panels.
+        if (*c.failure) {
+            EXPECT_TRUE(failed.ends_with(std::string("\"lineup\": \"") + c.failure + "\"}}\n")) << failed;
+        } else {
+            EXPECT_EQ(failed.find("lineup"), std::string::npos) << failed;
+        }
+    }
 }
 
 TEST(JsonReport, ShortestTextOfTheSingle) {

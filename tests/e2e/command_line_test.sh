@@ -52,10 +52,16 @@ row() {
 }
 
 version="$(sed -n 's/^project(noimd VERSION \([0-9][0-9.]*\).*/\1/p' "$REPO/CMakeLists.txt")"
-usage="Usage: noimd [-f FILE] [--print [--json] [--save] [NAME=VALUE ...]]"
+usage="Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]"
 title="░░░░░░░░░░░░░░░░░░░░░░░░ RX Noise & IMD Calculations ░░░░░░░░░░░░░░░░░░░░░░░░░░░"
 inputs="the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1"
+lineup_title="░░░░░░░░░░░░░░░░░░░░░ RX Lineup: Cascaded Gain, NF and IP3 ░░░░░░░░░░░░░░░░░░░░░"
 mkdir "$WORK/adir"
+# Lineups beside values files that do not exist (all values 0).
+printf '# noimd lineup\n15,1.2,5,LNA\n-2,2,,filter\n10,8,15,mixer\n' >adir/chain.lineup
+printf '15,1.2,5,LNA\nnot a stage\n' >adir/bad.lineup
+printf '3e38,3,0,\n3e38,3,0,\n' >adir/huge.lineup
+mkdir adir/dir.lineup
 # Values with which no calculation fails.
 OK="B=1 Poff=1 Pon=2"
 
@@ -99,6 +105,26 @@ row 2 "" "noimd: --save needs --print" --save -f x.dat
 row 2 "" "noimd: adir: not a regular file" -f adir
 row 2 "" "noimd: adir: not a regular file" --print -f adir
 row 2 "" "noimd: /dev/null: not a regular file" --file /dev/null
+row 0 "$lineup_title" "" --print --lineup -f adir/chain.dat $OK
+row 0 "$lineup_title" "" --print --lineup $OK
+row 0 "$lineup_title" "" --print --lineup --save -f adir/saved.dat B=3 $OK
+row 3 "$lineup_title" "noise floor: B must be above 0 kHz" --print --lineup -f adir/chain.dat
+row 0 "$lineup_title" "noimd: bad.lineup: skipped line 2 (not a stage)" --print --lineup -f adir/bad.dat $OK
+row 0 "$lineup_title" "noimd: dir.lineup was not read: Not a regular file" --print --lineup -f adir/dir.dat $OK
+row 3 "$lineup_title" "lineup: G at stage 2 cannot be computed: a result is out of range" \
+    --print --lineup -f adir/huge.dat $OK
+row 0 '{"inputs": {"G": 0, "Pi": 0, "IM": 0, "Pix": 0, "B": 1, "NF": 0, "T": 0, "ENR": 0, "Pon": 2, "Poff": 1, "NF2": 0, "G1": 0}, "results": {"IP3i": 0, "IP3o": 0, "IMx": -0, "IMxLevel": 0, "Pn": -144, "Urms": 0.0141086355, "DR": 96, "NFtot": 0, "Ttot": 0, "NF1": 0, "T1": 0}, "failed": {}}' \
+    "noimd: dir.lineup was not read: Not a regular file" --print --json -f adir/dir.dat $OK
+row 2 "" "noimd: --lineup needs --print" --lineup
+row 2 "" "noimd: --lineup needs --print" --lineup -f adir/chain.dat
+row 2 "" "noimd: --json and --lineup do not go together (the JSON holds the lineup)" --print --json --lineup
+row 2 "" "noimd: x.lineup: the lineup file beside it would be x.lineup itself; give the values file another extension" \
+    -f x.lineup
+row 2 "" "noimd: adir/chain.lineup: the lineup file beside it would be chain.lineup itself; give the values file another extension" \
+    --print --lineup --file=adir/chain.lineup
+row 2 "" "noimd: new/: names no file, so the lineup has no file beside it" --print --file new/
+[ "$(ls adir | paste -sd' ')" = "bad.lineup chain.lineup dir.lineup huge.lineup saved.dat" ] ||
+    fail "the lineup rows wrote: $(ls adir | paste -sd' ')"
 [ "$(ls -A "$WORK" | grep -v '^\(adir\|out\|err\)$')" = saved.dat ] || fail "the rows wrote files: $(ls -A "$WORK")"
 rm saved.dat
 
@@ -146,7 +172,7 @@ OUT="$(env -u TERM -u LC_ALL -u LC_CTYPE -u LANG "$NOIMD" --print $OK | head -n 
 [ "$OUT" = "$title" ] || fail "no locale named: '$OUT'"
 
 echo "an output that takes nothing: status 1 and why"
-for args in "--help" "--version" "--print $OK" "--print --json $OK"; do
+for args in "--help" "--version" "--print $OK" "--print --json $OK" "--print --lineup $OK"; do
     # shellcheck disable=SC2086
     ERR="$(env -u TERM "$NOIMD" $args 2>&1 >/dev/full)"
     STATUS=$?
@@ -165,12 +191,20 @@ complete_words() {
         _ "$REPO/packaging/noimd.bash-completion" "$@" | LC_ALL=C sort | paste -sd' '
 }
 [ "$(complete_words noimd --p)" = "--print" ] || fail "completion of --p: $(complete_words noimd --p)"
+[ "$(complete_words noimd --print --l)" = "--lineup" ] || fail "completion of --l: $(complete_words noimd --print --l)"
 [ "$(complete_words noimd --print N)" = "NF2= NF=" ] || fail "completion of N: $(complete_words noimd --print N)"
 [ "$(complete_words noimd -f ke)" = "kept.dat" ] || fail "completion after -f: $(complete_words noimd -f ke)"
 if command -v jq >/dev/null; then
     echo "the JSON reads back with jq"
     [ "$(env -u TERM "$NOIMD" --print --json Pi=-20 IM=-60 B=0 Poff=1 Pon=2 2>/dev/null | jq -r '.results.IP3i, .failed.noise')" = \
         "$(printf '10\nB must be above 0 kHz')" ] || fail "jq"
+    echo "the lineup in the JSON, with a failed total under failed"
+    got="$(env -u TERM "$NOIMD" --print --json -f adir/chain.dat B=10 Poff=1 Pon=2 |
+        jq -c '[.lineup.stages[].name, .lineup.stages[1].IIP3, .lineup.stages[0].output.G, .lineup.G, .lineup.OIP3 > 23, (.lineup | has("DR"))]')"
+    [ "$got" = '["LNA","filter","mixer",null,15,23,true,true]' ] || fail "jq lineup: $got"
+    got="$(env -u TERM "$NOIMD" --print --json -f adir/chain.dat B=0 2>/dev/null |
+        jq -c '[(.lineup | has("Pn"), has("DR"), has("NF")), .failed.lineup]')"
+    [ "$got" = '[false,false,true,"Pn and DR need a bandwidth B above 0 in panel 2"]' ] || fail "jq lineup, B 0: $got"
 fi
 
 echo "the README's screen is the program's own --print"
