@@ -69,6 +69,21 @@ TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
     EXPECT_EQ(text_at(again.shown(), 6, 1, 29), " 1>LNA          15.00    1.20");
 }
 
+// noimd.dat is saved first; a lineup that cannot be written then has its own
+// notice, and the program stays at the menu level with the lineup in memory.
+TEST(ProgramLineup, ALineupThatCannotBeSavedSaysSoOnTheKeyBarRow) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("noimd.lineup"));
+    console::ScriptedBackend backend;
+    backend.key(F2).key(keys::Ins).key(keys::F7);
+    EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros);
+    EXPECT_NE(backend.shown().row_text(30).find("noimd.lineup not saved: Is a directory. F7 retries"), std::string::npos)
+        << backend.shown().row_text(30);
+    EXPECT_EQ(backend.shown().row_text(2).substr(25, 27), std::string(27, '-')) << "back at the menu level";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("noimd.lineup")));
+}
+
 TEST(ProgramLineup, NoLineupNoFile) {
     TempDir dir;
     console::ScriptedBackend backend;
