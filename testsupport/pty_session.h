@@ -99,7 +99,9 @@ public:
     // reading its output meanwhile; false after 5 s or when it exited.
     bool stopped();
     // Reads to the end of the output and returns the raw wait status, or -1
-    // when the program does not end within `limit_us` after that.
+    // when the program does not end within `limit_us` after that. With
+    // `keep_terminal` it reads until the program exits (within `limit_us`),
+    // then for 50 ms more.
     int exit_status(std::int64_t limit_us = 5'000'000);
     // Drains output until the process exits; returns its exit code (128 +
     // the signal for a signal), -1 when it does not end within `limit_us`.
