@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "console/write_all.h"
 #include "failure/run_failure.h"
 #include "failure/temp_file_cleanup.h"
 
@@ -118,6 +119,10 @@ KeptFileContents unreadable(std::string reason) {
     return result;
 }
 
+// Writes all of `bytes` at `offset`, counting in `written_total` how many
+// went out before a failure: a write over the file's own old bytes must know
+// how far it came to put them back. (A write into a new file has nothing to
+// put back and uses console::write_all.)
 void write_all_at(int fd, std::string_view bytes, off_t offset, std::size_t& written_total) {
     while (!bytes.empty()) {
         const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
@@ -388,8 +393,7 @@ void replace_kept_file(const std::string& path, std::string_view contents) {
     }
     const mode_t mode = exists ? (old.st_mode & 07777) : new_file_mode();
     if (::fchmod(temp.fd(), mode) != 0) fail(errno);
-    std::size_t written = 0;
-    write_all_at(temp.fd(), contents, 0, written);
+    if (!console::write_all(temp.fd(), contents)) fail(errno);
     sync(temp.fd());
     temp.close();
     pause_point("temporary-written");

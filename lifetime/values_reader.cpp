@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "console/number_grammar.h"
 #include "failure/run_failure.h"
 
 namespace noimd {
@@ -77,11 +78,8 @@ void consume_separator(FileBytes& bytes) {
     }
 }
 
-bool is_digit(char c, int base) {
-    if (c >= '0' && c <= '9') return c - '0' < base;
-    if (base != 16) return false;
-    return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+using console::digit_value;
+using console::is_decimal_digit;
 
 // A single-precision result of from_chars; a value beyond the single range
 // fails, one too small for it (`tiny`) becomes a zero of its sign.
@@ -97,15 +95,11 @@ float checked_single(std::string_view text, std::chars_format format, bool tiny)
 
 // &H hexadecimal, &O or & octal: the digits as an integer.
 float integer_form(std::string_view field, std::size_t at) {
-    int base = 8;
-    if (at < field.size() && (field[at] == 'H' || field[at] == 'h')) {
-        base = 16;
-        ++at;
-    } else if (at < field.size() && (field[at] == 'O' || field[at] == 'o')) {
-        ++at;
-    }
+    const console::WholeNumberRadix radix = console::whole_number_radix(field, at);
+    const int base = radix.radix;
+    at += radix.length;
     std::string digits;
-    for (; at < field.size() && is_digit(field[at], base); ++at) digits += field[at];
+    for (; at < field.size() && digit_value(field[at], base) >= 0; ++at) digits += field[at];
     if (digits.empty()) return 0.0f;
     if (base == 8) {
         // Three bits per octal digit, regrouped as hexadecimal digits so that
@@ -132,19 +126,18 @@ float integer_form(std::string_view field, std::size_t at) {
 // The number at the start of a field; the rest of the field is ignored and
 // a field without a number gives 0.
 float field_value(std::string_view field) {
-    std::size_t at = 0;
-    while (at < field.size() && (field[at] == ' ' || field[at] == '\t' || field[at] == '\n')) ++at;
+    std::size_t at = console::skip_number_blanks(field, 0);
     if (at < field.size() && field[at] == '&') return integer_form(field, at + 1);
 
     std::string number;
-    if (at < field.size() && (field[at] == '+' || field[at] == '-')) {
+    if (at < field.size() && console::is_sign(field[at])) {
         if (field[at] == '-') number += '-';
         ++at;
     }
     std::string whole, fraction;
-    for (; at < field.size() && is_digit(field[at], 10); ++at) whole += field[at];
+    for (; at < field.size() && is_decimal_digit(field[at]); ++at) whole += field[at];
     if (at < field.size() && field[at] == '.') {
-        for (++at; at < field.size() && is_digit(field[at], 10); ++at) fraction += field[at];
+        for (++at; at < field.size() && is_decimal_digit(field[at]); ++at) fraction += field[at];
     }
     if (whole.empty() && fraction.empty()) return 0.0f;
     number += whole.empty() ? "0" : whole;
@@ -153,14 +146,13 @@ float field_value(std::string_view field) {
 
     // The exponent counts only when a digit follows E or D and its sign.
     long long exponent = 0;
-    if (at < field.size() &&
-        (field[at] == 'E' || field[at] == 'e' || field[at] == 'D' || field[at] == 'd')) {
+    if (at < field.size() && console::is_exponent_letter(field[at])) {
         std::size_t e = at + 1;
         bool negative = false;
-        if (e < field.size() && (field[e] == '+' || field[e] == '-')) negative = field[e++] == '-';
-        if (e < field.size() && is_digit(field[e], 10)) {
+        if (e < field.size() && console::is_sign(field[e])) negative = field[e++] == '-';
+        if (e < field.size() && is_decimal_digit(field[e])) {
             number += negative ? "e-" : "e";
-            for (; e < field.size() && is_digit(field[e], 10); ++e) {
+            for (; e < field.size() && is_decimal_digit(field[e]); ++e) {
                 number += field[e];
                 exponent = std::min(exponent * 10 + (field[e] - '0'), 1'000'000'000LL);
             }

@@ -1,55 +1,20 @@
 #include "lifetime/values_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 
+#include "console/exact_decimal.h"
 #include "failure/run_failure.h"
 
 namespace noimd {
 
 namespace {
 
-// The magnitude of a nonzero finite single as seven significant digits
-// without trailing zeros (`digits`, n of them) times ten to the power `q`.
-struct SevenDigits {
-    std::string digits;
-    int q = 0;
-};
-
-SevenDigits seven_digits(float magnitude) {
-    // Sixteen significant digits first, rounded correctly from the exact
-    // value; the rounding to seven then judges a tie on those sixteen.
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
-                                       std::chars_format::scientific, 15);
-    // text: d.ddddddddddddddde[+-]xx
-    std::string digits(1, text[0]);
-    digits.append(text + 2, 15);
-    int exponent = 0;
-    std::from_chars(text + 18 + (text[18] == '+' ? 1 : 0), written.ptr, exponent);
-
-    const bool round_up = digits[7] >= '5';  // a tie goes away from zero too
-    digits.resize(7);
-    if (round_up) {
-        int i = 6;
-        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
-            digits[static_cast<std::size_t>(i)] = '0';
-            --i;
-        }
-        if (i >= 0) {
-            ++digits[static_cast<std::size_t>(i)];
-        } else {
-            digits = "1000000";
-            ++exponent;
-        }
-    }
-    std::size_t n = 7;
-    while (n > 1 && digits[n - 1] == '0') --n;
-    digits.resize(n);
-    return {digits, exponent - static_cast<int>(n - 1)};
-}
+// Seven significant digits: the single's exact value rounded half up to
+// sixteen digits first, so that a tie further down is judged on them, then
+// half up to seven (a tie goes away from zero too; the sign is apart).
+constexpr int kept_digits = 7;
 
 }  // namespace
 
@@ -57,8 +22,12 @@ std::string number_text(float value) {
     if (!std::isfinite(value)) throw RunFailure("number_text: not a finite value");
     if (value == 0.0f) return "0";  // negative zero too
 
-    const auto [digits, q] = seven_digits(std::fabs(value));
+    console::DecimalDigits number = console::text_digits_of(value);
+    console::round_half_up(number, kept_digits);
+    // digits (n of them, no trailing zeros) times ten to the power q.
+    const std::string& digits = number.digits;
     const int n = static_cast<int>(digits.size());
+    const int q = number.point - n;
     std::string text = value < 0.0f ? "-" : "";
     if (std::abs(q) <= 7 && q + n <= 7) {
         if (q + n <= 0) {

@@ -4,27 +4,21 @@
 // master side; the program's standard error goes to the terminal too, as in
 // a shell, so a message shows where the user would read it.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "testsupport/pty_session.h"
+#include "testsupport/temp_directory.h"
+
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using noimd::testsupport::PtyOutput;
 
 constexpr std::string_view enter_alternate_screen = "\x1b[?1049h";
 constexpr std::string_view f7 = "\x1b[18~";
@@ -38,155 +32,71 @@ enum class Output {
 
 struct Setup {
     Output output = Output::terminal;
-    rlim_t open_files = 0;  // RLIMIT_NOFILE for the program; 0: unchanged
+    long open_files = 0;  // RLIMIT_NOFILE for the program; 0: unchanged
     const char* term = "xterm-256color";
 };
 
+noimd::testsupport::PtyOptions options_for(const Setup& setup, const std::filesystem::path& directory) {
+    noimd::testsupport::PtyOptions options;
+    options.argv = {NOIMD_BINARY};
+    options.environment = {std::string("TERM=") + setup.term, "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE",
+                           "COLORTERM", "STY", "TMUX"};
+    options.directory = directory.string();
+    // Kept open here, so the terminal's modes can be read after the program
+    // has ended.
+    options.keep_terminal = true;
+    options.open_files_limit = setup.open_files;
+    switch (setup.output) {
+        case Output::terminal:
+            break;
+        case Output::full_disk:
+            options.output = PtyOutput::file;
+            options.output_file = "/dev/full";
+            break;
+        case Output::no_reader:
+            options.output = PtyOutput::pipe_without_reader;
+            break;
+        case Output::early_reader:
+            options.output = PtyOutput::pipe;
+            break;
+    }
+    return options;
+}
+
+// The program in a directory of its own on the test's pseudo-terminal.
 class Program {
 public:
-    explicit Program(const Setup& setup) {
-        char pattern[] = "/tmp/noimd_faults.XXXXXX";
-        directory_ = mkdtemp(pattern);
-        winsize size{};
-        size.ws_row = 30;
-        size.ws_col = 80;
-        int slave = -1;
-        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
-            ADD_FAILURE() << "openpty failed";
-            return;
-        }
-        // Kept open here, so the terminal's modes can be read after the
-        // program has ended.
-        slave_ = slave;
-        int pipe_fds[2] = {-1, -1};
-        if (setup.output == Output::no_reader || setup.output == Output::early_reader) {
-            if (pipe(pipe_fds) != 0) ADD_FAILURE() << "pipe failed";
-            if (setup.output == Output::no_reader) close(pipe_fds[0]), pipe_fds[0] = -1;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            setsid();
-            ioctl(slave, TIOCSCTTY, 0);
-            dup2(slave, STDIN_FILENO);
-            dup2(slave, STDERR_FILENO);
-            if (setup.output == Output::terminal) dup2(slave, STDOUT_FILENO);
-            if (setup.output == Output::full_disk) {
-                const int full = open("/dev/full", O_WRONLY);
-                dup2(full, STDOUT_FILENO);
-                close(full);
-            }
-            if (pipe_fds[1] >= 0) dup2(pipe_fds[1], STDOUT_FILENO);
-            for (int fd = 3; fd < 1024; ++fd) close(fd);
-            if (chdir(directory_.c_str()) != 0) _exit(126);
-            setenv("TERM", setup.term, 1);
-            setenv("LANG", "C.UTF-8", 1);
-            for (const char* name : {"LC_ALL", "LC_CTYPE", "COLORTERM", "STY", "TMUX"}) unsetenv(name);
-            if (setup.open_files > 0) {
-                const rlimit limit{setup.open_files, setup.open_files};
-                setrlimit(RLIMIT_NOFILE, &limit);
-            }
-            execl(NOIMD_BINARY, NOIMD_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (pipe_fds[1] >= 0) close(pipe_fds[1]);
-        pipe_reader_ = pipe_fds[0];
-        tcgetattr(slave_, &modes_at_start_);
-    }
-
-    ~Program() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        for (int fd : {master_, slave_, pipe_reader_})
-            if (fd >= 0) close(fd);
-        std::filesystem::remove_all(directory_);
-    }
+    explicit Program(const Setup& setup) : session_(options_for(setup, directory_.path())) {}
 
     void type(std::string_view bytes) {
-        if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            ADD_FAILURE() << "write to the terminal failed";
+        if (!session_.type(bytes)) ADD_FAILURE() << "write to the terminal failed";
     }
-
-    void resize(int rows, int columns) {
-        winsize size{};
-        size.ws_row = static_cast<unsigned short>(rows);
-        size.ws_col = static_cast<unsigned short>(columns);
-        ioctl(master_, TIOCSWINSZ, &size);
-    }
-
+    void resize(int rows, int columns) { session_.resize(rows, columns); }
     // Reads the terminal (and the pipe, if any) until `done` holds or
     // `limit` has passed; whether `done` holds.
     bool read_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10000ms) {
-        const auto deadline = Clock::now() + limit;
-        while (!done()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return done();
-            pollfd fds[2] = {{master_, POLLIN, 0}, {pipe_reader_, POLLIN, 0}};
-            if (poll(fds, pipe_reader_ >= 0 ? 2 : 1, static_cast<int>(std::min<long>(left.count(), 50))) <= 0)
-                continue;
-            for (int i = 0; i < 2; ++i) {
-                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
-                char bytes[65536];
-                const ssize_t got = read(fds[i].fd, bytes, sizeof bytes);
-                if (got <= 0) continue;
-                std::string& into = i == 0 ? terminal_ : piped_;
-                into.append(bytes, static_cast<std::size_t>(got));
-            }
-        }
-        return true;
+        return session_.read_until(done, limit);
     }
-
     bool terminal_shows(std::string_view text) {
-        return read_until([&] { return terminal_.find(text) != std::string::npos; });
+        return read_until([&] { return terminal().find(text) != std::string::npos; });
     }
     bool pipe_shows(std::string_view text) {
-        return read_until([&] { return piped_.find(text) != std::string::npos; });
+        return read_until([&] { return session_.piped_output().find(text) != std::string::npos; });
     }
-
-    void close_pipe_reader() {
-        close(pipe_reader_);
-        pipe_reader_ = -1;
-    }
-
+    void close_pipe_reader() { session_.close_output_pipe(); }
     // Waits for the end, reading all the while; the wait status, or -1.
     int exit_status(std::chrono::milliseconds limit = 10000ms) {
-        int status = -1;
-        read_until(
-            [&] {
-                if (!exited_ && wait4(pid_, &status_, WNOHANG, &usage_) == pid_) exited_ = true;
-                return exited_;
-            },
-            limit);
-        // Whatever is still on its way.
-        read_until([] { return false; }, 50ms);
-        if (exited_) status = status_;
-        return status;
+        return session_.exit_status(std::chrono::duration_cast<std::chrono::microseconds>(limit).count());
     }
-
     // The terminal's modes are those it had before the program started.
-    bool modes_restored() const {
-        termios now{};
-        tcgetattr(slave_, &now);
-        return now.c_lflag == modes_at_start_.c_lflag && now.c_iflag == modes_at_start_.c_iflag &&
-               now.c_oflag == modes_at_start_.c_oflag;
-    }
+    bool modes_restored() const { return session_.terminal_modes_as_at_start(); }
 
-    const std::string& terminal() const { return terminal_; }
-    const std::filesystem::path& directory() const { return directory_; }
+    const std::string& terminal() const { return session_.output(); }
+    const std::filesystem::path& directory() const { return directory_.path(); }
 
 private:
-    std::filesystem::path directory_;
-    pid_t pid_ = -1;
-    int master_ = -1;
-    int slave_ = -1;
-    int pipe_reader_ = -1;
-    bool exited_ = false;
-    int status_ = 0;
-    rusage usage_{};
-    termios modes_at_start_{};
-    std::string terminal_;
-    std::string piped_;
+    noimd::testsupport::TempDirectory directory_{"noimd_faults"};
+    noimd::testsupport::PtySession session_;
 };
 
 bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -54,14 +55,41 @@ void PtySession::start(const PtyOptions& options) {
     std::vector<char*> env;
     for (const auto& e : options.environment) env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("PtySession: openpty failed");
+    int output[2] = {-1, -1};
+    if (options.output == PtyOutput::pipe || options.output == PtyOutput::pipe_without_reader) {
+        if (::pipe(output) != 0) throw std::runtime_error("PtySession: pipe failed");
+        if (options.output == PtyOutput::pipe_without_reader) {
+            close(output[0]);
+            output[0] = -1;
+        }
+    }
+    int output_file = -1;
+    if (options.output == PtyOutput::file) {
+        output_file = open(options.output_file.c_str(), O_WRONLY | O_CLOEXEC);
+        if (output_file < 0) throw std::runtime_error("PtySession: cannot open " + options.output_file);
+    }
     started_us_ = now_us();
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::runtime_error("PtySession: forkpty failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("PtySession: fork failed");
     if (pid_ == 0) {
-        if (options.piped_input) {
-            dup2(input[0], STDIN_FILENO);
-            close(input[0]);
-            close(input[1]);
+        // The terminal becomes the controlling terminal of a session of its
+        // own, and standard input, output and error.
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        if (options.piped_input) dup2(input[0], STDIN_FILENO);
+        if (output[1] >= 0) dup2(output[1], STDOUT_FILENO);
+        if (output_file >= 0) dup2(output_file, STDOUT_FILENO);
+        // Nothing else of this process's reaches the program.
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
+        if (options.open_files_limit > 0) {
+            const rlimit limit{static_cast<rlim_t>(options.open_files_limit),
+                               static_cast<rlim_t>(options.open_files_limit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
         }
         if (chdir(options.directory.c_str()) != 0) _exit(126);
         if (options.clean_environment) {
@@ -79,6 +107,15 @@ void PtySession::start(const PtyOptions& options) {
         }
         _exit(127);
     }
+    if (output_file >= 0) close(output_file);
+    if (output[1] >= 0) close(output[1]);
+    output_pipe_ = output[0];
+    if (options.keep_terminal) {
+        slave_ = slave;
+        tcgetattr(slave_, &modes_at_start_);
+    } else {
+        close(slave);
+    }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (options.piped_input) {
         close(input[0]);
@@ -95,6 +132,8 @@ PtySession::~PtySession() {
     }
     if (input_ != master_ && input_ >= 0) close(input_);
     if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    if (output_pipe_ >= 0) close(output_pipe_);
 }
 
 bool PtySession::drain(int timeout_ms) {
@@ -102,8 +141,15 @@ bool PtySession::drain(int timeout_ms) {
         poll(nullptr, 0, timeout_ms);  // nothing more will come: just let the time pass
         return false;
     }
-    pollfd fd{master_, POLLIN, 0};
-    if (poll(&fd, 1, timeout_ms) <= 0) return true;
+    pollfd fds[2] = {{master_, POLLIN, 0}, {output_pipe_, POLLIN, 0}};
+    if (poll(fds, output_pipe_ >= 0 ? 2 : 1, timeout_ms) <= 0) return true;
+    if (output_pipe_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP)) != 0) {
+        char piped[65536];
+        const ssize_t n = read(output_pipe_, piped, sizeof piped);
+        if (n > 0) piped_output_.append(piped, static_cast<std::size_t>(n));
+        if (n == 0) close_output_pipe();  // the program's end of it is closed
+    }
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return true;
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(master_, buffer, sizeof buffer);
@@ -157,6 +203,18 @@ void PtySession::end_input() {
     input_ = -1;
 }
 
+void PtySession::close_output_pipe() {
+    if (output_pipe_ >= 0) close(output_pipe_);
+    output_pipe_ = -1;
+}
+
+bool PtySession::terminal_modes_as_at_start() const {
+    termios now{};
+    if (slave_ < 0 || tcgetattr(slave_, &now) != 0) return false;
+    return now.c_lflag == modes_at_start_.c_lflag && now.c_iflag == modes_at_start_.c_iflag &&
+           now.c_oflag == modes_at_start_.c_oflag;
+}
+
 void PtySession::resize(int rows, int columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -186,8 +244,12 @@ bool PtySession::read_until(const std::function<bool()>& done, std::chrono::mill
     const std::int64_t deadline = now_us() + static_cast<std::int64_t>(limit.count()) * 1000;
     while (!done()) {
         if (ended_) return false;
-        const std::int64_t left_ms = (deadline - now_us()) / 1000;
-        if (left_ms <= 0 || !drain(static_cast<int>(left_ms))) return done();
+        std::int64_t left_ms = (deadline - now_us()) / 1000;
+        if (left_ms <= 0) return done();
+        // With the terminal held open here, its output does not end when the
+        // program does: `done` is looked at again at least every 50 ms.
+        if (slave_ >= 0) left_ms = std::min<std::int64_t>(left_ms, 50);
+        if (!drain(static_cast<int>(left_ms))) return done();
     }
     return true;
 }
@@ -216,6 +278,15 @@ bool PtySession::stopped() {
 }
 
 int PtySession::exit_status(std::int64_t limit_us) {
+    if (slave_ >= 0) {
+        // The terminal is held open here, so its output never ends: read
+        // until the program is gone, then what is still on its way.
+        int status = 0;
+        read_until([&] { return exited_ || try_exit(0, status); },
+                   std::chrono::milliseconds(limit_us / 1000));
+        read_for(std::chrono::milliseconds(50));
+        return exited_ ? status_ : -1;
+    }
     read_for(std::chrono::milliseconds(5000));
     const std::int64_t deadline = now_us() + limit_us;
     int status = 0;

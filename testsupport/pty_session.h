@@ -4,6 +4,7 @@
 // model terminal), keys are typed into it, its stops, exit and /proc
 // figures are watched.
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +19,14 @@
 namespace noimd::testsupport {
 
 std::int64_t now_us();
+
+// Where the program's standard output goes.
+enum class PtyOutput {
+    terminal,            // the terminal, as usual
+    file,                // `output_file`, opened for writing (/dev/full, say)
+    pipe,                // a pipe read here, apart from the terminal
+    pipe_without_reader  // a pipe whose reading end is closed before the start
+};
 
 struct PtyOptions {
     std::vector<std::string> argv;  // argv[0] is the program's path
@@ -34,6 +43,15 @@ struct PtyOptions {
     bool answer_device_attributes = false;
     // Follow the output on a ModelTerminal of rows x columns (with bce).
     bool model_screen = false;
+    // Standard output (standard error stays on the terminal, as in a shell).
+    PtyOutput output = PtyOutput::terminal;
+    std::string output_file;  // for PtyOutput::file
+    // RLIMIT_NOFILE for the program (soft and hard); 0 leaves it as it is.
+    long open_files_limit = 0;
+    // Hold the terminal's slave side open here too, so that its modes can
+    // still be read after the program has ended. The output then never
+    // ends of itself: exit_status() stops reading at the program's exit.
+    bool keep_terminal = false;
 };
 
 class PtySession {
@@ -59,6 +77,9 @@ public:
     void write_all_draining(const std::string& bytes);
     // Closes the pipe of `piped_input` (or the terminal's input side).
     void end_input();
+    // Closes the reading end of the PtyOutput::pipe: the program's next
+    // write to standard output finds no reader.
+    void close_output_pipe();
     void signal(int number);
     // Sets the terminal's size, as a window being resized does (SIGWINCH).
     void resize(int rows, int columns);
@@ -78,7 +99,9 @@ public:
     // reading its output meanwhile; false after 5 s or when it exited.
     bool stopped();
     // Reads to the end of the output and returns the raw wait status, or -1
-    // when the program does not end within `limit_us` after that.
+    // when the program does not end within `limit_us` after that. With
+    // `keep_terminal` it reads until the program exits (within `limit_us`),
+    // then for 50 ms more.
     int exit_status(std::int64_t limit_us = 5'000'000);
     // Drains output until the process exits; returns its exit code (128 +
     // the signal for a signal), -1 when it does not end within `limit_us`.
@@ -86,6 +109,11 @@ public:
 
     // The output since the start (or the last read_until_quiet).
     const std::string& output() const { return output_; }
+    // What came through the PtyOutput::pipe so far.
+    const std::string& piped_output() const { return piped_output_; }
+    // With `keep_terminal`: the terminal's input, output and local modes are
+    // those it had when the program started.
+    bool terminal_modes_as_at_start() const;
     // The model terminal of `model_screen`.
     const ModelTerminal& screen() const { return *screen_; }
 
@@ -104,6 +132,9 @@ private:
     pid_t pid_ = -1;
     int master_ = -1;
     int input_ = -1;
+    int slave_ = -1;        // with keep_terminal
+    int output_pipe_ = -1;  // the reading end of PtyOutput::pipe
+    termios modes_at_start_{};
     bool answer_queries_ = false;
     bool ended_ = false;
     bool exited_ = false;
@@ -111,6 +142,7 @@ private:
     std::int64_t started_us_ = 0;
     std::int64_t last_byte_us_ = 0;
     std::string output_;
+    std::string piped_output_;
     std::unique_ptr<ModelTerminal> screen_;
 };
 

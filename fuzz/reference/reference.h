@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "calc/saved_values.h"
 #include "console/number_entry.h"
+#include "lifetime/values_reader.h"
 
 namespace noimd::reference {
 
@@ -20,5 +22,9 @@ struct SevenDigits {
     int q = 0;
 };
 SevenDigits file_seven_digits(float magnitude);
+// The values file's number text before it used the exact-decimal unit.
+std::string file_number_text(float value);
+// The values file's reader before it used the shared number grammar.
+ValuesRead read_values_from(std::string_view contents, SavedValues& values, bool cut = false);
 
 }  // namespace noimd::reference
