@@ -17,6 +17,7 @@
 #include "lifetime/lineup_file.h"
 #include "lifetime/saved_values_file.h"
 #include "lineup/lineup_file_form.h"
+#include "testsupport/temp_directory.h"
 
 namespace noimd {
 namespace {
@@ -112,22 +113,15 @@ TEST(LineupFileForm, LineupPathOfAValuesFile) {
     }
 }
 
-class TempDir {
+// A checked fresh directory, removed afterwards.
+class TempDir : public testsupport::TempDirectory {
 public:
-    TempDir() {
-        char pattern[] = "/tmp/noimd-lineup-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const char* name) const { return (path_ / name).string(); }
+    TempDir() : TempDirectory("noimd-lineup") {}
     std::vector<std::string> names() const {
         std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) found.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(path())) found.push_back(entry.path().filename());
         return found;
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 std::optional<std::string> read_file(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "testsupport/temp_directory.h"
 #include "testsupport/scripted_backend.h"
 #include "lifetime/program.h"
 
@@ -19,17 +20,10 @@ namespace {
 using console::TextScreen;
 namespace keys = console::keys;
 
-class TempDir {
+// A checked fresh directory, removed afterwards.
+class TempDir : public testsupport::TempDirectory {
 public:
-    TempDir() {
-        char pattern[] = "/tmp/noimd-program-lineup-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : TempDirectory("noimd-program-lineup") {}
 };
 
 std::optional<std::string> read_file(const std::string& path) {

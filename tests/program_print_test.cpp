@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/temp_directory.h"
 #include "testsupport/scripted_backend.h"
 #include "lifetime/command_line.h"
 #include "lifetime/json_report.h"
@@ -32,17 +33,10 @@ namespace {
 namespace keys = console::keys;
 using console::TextScreen;
 
-class TempDir {
+// A checked fresh directory, removed afterwards.
+class TempDir : public testsupport::TempDirectory {
 public:
-    TempDir() {
-        char pattern[] = "/tmp/noimd-print-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : TempDirectory("noimd-print") {}
 };
 
 std::string read_file(const std::string& path) {
