@@ -124,17 +124,8 @@ public:
     }
 };
 
-std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
-
-void write_file(const std::string& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
+using testsupport::read_file;
+using testsupport::write_file;
 
 TEST(LineupFile, CreatedOnlyOnceALineupIsEnteredAndReadBack) {
     TempDir dir;

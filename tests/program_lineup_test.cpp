@@ -26,17 +26,8 @@ public:
     TempDir() : TempDirectory("noimd-program-lineup") {}
 };
 
-std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
-
-void write_file(const std::string& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
+using testsupport::read_file;
+using testsupport::write_file;
 
 std::string text_at(const TextScreen& screen, int row, int column, std::size_t length) {
     return screen.row_text(row).substr(static_cast<std::size_t>(column - 1), length);

@@ -2,6 +2,7 @@
 // A fresh directory under /tmp for one test or one benchmark run, removed
 // with everything in it when the object goes.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace noimd::testsupport {
@@ -25,5 +26,10 @@ private:
 // A new directory /tmp/<prefix>.XXXXXX that the caller removes; throws as
 // TempDirectory does.
 std::filesystem::path make_temp_directory(const std::string& prefix);
+
+// The whole file as bytes, or nothing when it cannot be opened.
+std::optional<std::string> read_file(const std::string& path);
+// Creates or replaces the file with exactly `contents`.
+void write_file(const std::string& path, const std::string& contents);
 
 }  // namespace noimd::testsupport
