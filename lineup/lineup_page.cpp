@@ -10,6 +10,7 @@
 #include "console/line_editor.h"
 #include "console/number_entry.h"
 #include "console/number_template.h"
+#include "console/program_palette.h"
 #include "failure/run_failure.h"
 #include "info/blank_screen.h"
 #include "info/info_pages.h"
@@ -22,21 +23,13 @@ namespace {
 using console::key_is;
 using console::KeyString;
 
-constexpr int key_ins = 82;  // Ins; "R"
-constexpr int key_del = 83;  // Del; "S"
-
-constexpr std::int32_t colour(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+// Ins and Del; under the last-byte rule "R" and "S" are their one-byte forms.
+constexpr int key_ins = console::KEY_INS;
+constexpr int key_del = console::KEY_DEL;
 
 // What blanking leaves must be undone as the main screen's re-initialisation
 // does: a cleared screen and the four palette entries of the program.
-void reinit_palette(console::TextScreen& screen) {
-    screen.clear_screen(1);
-    screen.clear_screen(0);
-    screen.set_palette(0, colour(0, 0, 40));
-    screen.set_palette(14, colour(50, 50, 0));
-    screen.set_palette(3, colour(0, 50, 40));
-    screen.set_palette(4, colour(50, 50, 35));
-}
+void reinit_palette(console::TextScreen& screen) { console::clear_with_program_palette(screen); }
 
 Field next_field(Field field) {
     switch (field) {

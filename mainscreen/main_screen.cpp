@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/number_template.h"
+#include "console/program_palette.h"
 
 namespace noimd::mainscreen {
 
@@ -31,8 +32,6 @@ void put_key_bar_row(console::TextScreen& screen, std::string_view text, int res
     screen.set_color(previous);
 }
 
-constexpr std::int32_t colour(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
-
 void print_at(console::TextScreen& screen, int row, int column, std::string_view text) {
     screen.locate(row, column);
     screen.print_line(text);
@@ -47,12 +46,7 @@ void print_value_at(console::TextScreen& screen, int row, int column, std::strin
 }  // namespace
 
 void reinit_screen(console::TextScreen& screen, const SavedValues& values) {
-    screen.clear_screen(1);
-    screen.clear_screen(0);
-    screen.set_palette(0, colour(0, 0, 40));
-    screen.set_palette(14, colour(50, 50, 0));
-    screen.set_palette(3, colour(0, 50, 40));
-    screen.set_palette(4, colour(50, 50, 35));
+    console::clear_with_program_palette(screen);
     redraw_screen(screen, values);
 }
 
