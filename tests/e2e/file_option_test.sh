@@ -8,28 +8,11 @@ NOIMD="$(realpath "$1")"
 # shellcheck source=tests/e2e/session_lib.sh
 . "$(dirname "$0")/session_lib.sh"
 
-KEPT="20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20"
-NOBODY=65534
-
-# A copy of the binary the unprivileged user can run, wherever the build is.
-BIN_DIR="$(e2e_tmpdir)"
-chmod 755 "$BIN_DIR"
-cp "$NOIMD" "$BIN_DIR/noimd"
-chmod 755 "$BIN_DIR/noimd"
-BIN="$BIN_DIR/noimd"
-
-if [ "$(id -u)" = 0 ]; then
-    e2e_require setpriv
-    AS_USER=(setpriv --reuid="$NOBODY" --regid="$NOBODY" --clear-groups)
-else
-    AS_USER=()
-fi
-
-new_dir() {
-    DIR="$(e2e_tmpdir)"
-    [ "$(id -u)" = 0 ] && chown "$NOBODY:$NOBODY" "$DIR"
-    chmod 755 "$DIR"
-}
+# shellcheck source=tests/e2e/values_file_lib.sh
+. "$(dirname "$0")/values_file_lib.sh"
+as_root && e2e_require setpriv
+values_setup
+BIN="$NOIMD"
 
 # Runs the calculator on the named file (the words after BIN in NOIMD).
 start_on() {
@@ -37,31 +20,23 @@ start_on() {
     session_start "$DIR" "${AS_USER[@]}"
 }
 
-change_pi() {
-    session_keys 1 i
-    session_wait_at 12 6 "Pi / dBm  :? " &&
-        session_type -7 &&
-        session_keys Enter &&
-        session_wait_at 6 5 "1. Pi  =   -7.0 dBm" 14 4 "-> IP3i ="
-}
-
 echo "-f with a name that does not exist yet: F7 creates it, ./noimd.dat stays"
-new_dir
+new_dirs
 dat_line "$KEPT" >"$DIR/noimd.dat"
-cp "$DIR/noimd.dat" "$BIN_DIR/before"
+cp "$DIR/noimd.dat" "$SIDE/before"
 start_on "-f other.dat"
 e2e_check "starts with zeros, not noimd.dat's values" session_wait_at 6 5 "1. Pi  =    0.0 dBm"
 e2e_check "Pi -7 entered" change_pi
 session_keys F7
 e2e_check "F7 ends with status 0" [ "$(session_exit_status)" = 0 ]
 e2e_check "other.dat holds the values" file_is "$DIR/other.dat" "0,-7,0,0,-7,-7,14,0,0,0,0,0,0,0,0,0,0"
-e2e_check "noimd.dat byte for byte as before" same_bytes "$DIR/noimd.dat" "$BIN_DIR/before"
+e2e_check "noimd.dat byte for byte as before" same_bytes "$DIR/noimd.dat" "$SIDE/before"
 e2e_check "terminal restored" session_restored
 
 echo "--file with an existing file: read at start, replaced at F7"
-new_dir
+new_dirs
 dat_line "$KEPT" >"$DIR/kept.dat"
-[ "$(id -u)" = 0 ] && chown "$NOBODY:$NOBODY" "$DIR/kept.dat"
+give "$DIR/kept.dat"
 start_on "--file kept.dat"
 e2e_check "the file's values at start" session_wait_at 6 5 "1. Pi  =  -30.0 dBm" 6 31 "1. B   =   2.400 kHz"
 e2e_check "Pi -7 entered" change_pi
@@ -72,11 +47,11 @@ e2e_check "kept.dat holds the new values" \
 e2e_check "no noimd.dat appeared" [ ! -e "$DIR/noimd.dat" ]
 
 echo "a link named with -f: the file it points to is replaced, the link stays"
-new_dir
+new_dirs
 mkdir "$DIR/real"
-[ "$(id -u)" = 0 ] && chown "$NOBODY:$NOBODY" "$DIR/real"
+give "$DIR/real"
 dat_line "$KEPT" >"$DIR/real/target.dat"
-[ "$(id -u)" = 0 ] && chown "$NOBODY:$NOBODY" "$DIR/real/target.dat"
+give "$DIR/real/target.dat"
 ln -s real/target.dat "$DIR/link.dat"
 start_on "-f link.dat"
 e2e_check "the target's values at start" session_wait_at 6 5 "1. Pi  =  -30.0 dBm"
@@ -88,9 +63,9 @@ e2e_check "the target holds the new values" \
     file_is "$DIR/real/target.dat" "20,-7,-60,-40,23,43,-126,2.4,10,2610,-130.5,.0625,15,10,1,10,20"
 
 echo "-f into a read-only directory: F7 keeps the program running, nothing is made"
-new_dir
+new_dirs
 mkdir "$DIR/locked"
-[ "$(id -u)" = 0 ] && chown "$NOBODY:$NOBODY" "$DIR/locked"
+give "$DIR/locked"
 chmod 555 "$DIR/locked"
 start_on "-f locked/new.dat"
 e2e_check "Pi -7 entered" change_pi

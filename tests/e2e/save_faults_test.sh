@@ -9,57 +9,10 @@ NOIMD="$(realpath "$1")"
 # shellcheck source=tests/e2e/session_lib.sh
 . "$(dirname "$0")/session_lib.sh"
 
-KEPT="20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20"
-NOBODY=65534
-
-# A copy of the binary the unprivileged user can run, wherever the build is.
-BIN_DIR="$(e2e_tmpdir)"
-chmod 755 "$BIN_DIR"
-cp "$NOIMD" "$BIN_DIR/noimd"
-chmod 755 "$BIN_DIR/noimd"
-NOIMD="$BIN_DIR/noimd"
-
-if [ "$(id -u)" = 0 ]; then
-    e2e_require setpriv
-    AS_USER=(setpriv --reuid="$NOBODY" --regid="$NOBODY" --clear-groups)
-else
-    AS_USER=()
-fi
-
-# A working directory the program's user owns; keepsakes live elsewhere.
-new_dirs() {
-    DIR="$(e2e_tmpdir)"
-    SIDE="$(e2e_tmpdir)"
-    [ "$(id -u)" = 0 ] && chown "$NOBODY:$NOBODY" "$DIR"
-    chmod 755 "$DIR"
-}
-
-entries() { ls -A "$DIR" | tr '\n' ' '; }
-
-# Panel 1, Pi -7: a value in memory that differs from any file, and results
-# on the screen that a recovery takes away.
-change_pi() {
-    session_keys 1 i
-    session_wait_at 12 6 "Pi / dBm  :? " &&
-        session_type -7 &&
-        session_keys Enter &&
-        session_wait_at 6 5 "1. Pi  =   -7.0 dBm" 14 4 "-> IP3i ="
-}
-
-# After a failed save: the menu level, the inputs, no results, still running.
-kept_running() {
-    session_wait_marks menu &&
-        session_wait_at 6 5 "1. Pi  =   -7.0 dBm" 14 1 "$(repeat ' ' 80)" &&
-        alive "$(session_pid)"
-}
-
-# Ends the program without saving: Ctrl+C in an entry.
-break_out() {
-    session_keys 1 i
-    session_wait_at 12 6 "Pi / dBm  :? "
-    session_keys C-c
-    [ "$(session_exit_status)" = 0 ]
-}
+# shellcheck source=tests/e2e/values_file_lib.sh
+. "$(dirname "$0")/values_file_lib.sh"
+as_root && e2e_require setpriv prlimit
+values_setup
 
 echo "a directory that takes no new file"
 new_dirs
@@ -83,7 +36,7 @@ e2e_check "terminal restored" session_restored
 echo "noimd.dat is a directory"
 new_dirs
 mkdir "$DIR/noimd.dat"
-[ "$(id -u)" = 0 ] && chown "$NOBODY:$NOBODY" "$DIR/noimd.dat"
+give "$DIR/noimd.dat"
 # The start shows a notice in place of the key bar: wait for that.
 e2e_start_server tmux-256color
 e2e_new_session "$DIR" "${AS_USER[@]}" "$NOIMD"
@@ -103,7 +56,7 @@ e2e_check "terminal restored" session_restored
 echo "a file-size limit of 20 bytes stops the write half way"
 new_dirs
 dat_line "$KEPT" >"$DIR/noimd.dat"
-[ "$(id -u)" = 0 ] && chown "$NOBODY:$NOBODY" "$DIR/noimd.dat"
+give "$DIR/noimd.dat"
 cp "$DIR/noimd.dat" "$SIDE/before"
 session_start "$DIR" prlimit --fsize=20 -- "${AS_USER[@]}"
 e2e_check "start-up with the kept values" session_wait_at 6 5 "1. Pi  =  -30.0 dBm"
