@@ -23,26 +23,11 @@
 # Before anything is made: the display, the key events and the screenshots.
 e2e_require mktemp Xvfb xdotool import
 
-E2E_FAILURES=0
+# shellcheck source=tests/e2e/checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 # Every directory of the suite lies in one, removed at the end.
 EMU_ROOT="$(mktemp -d "${TMPDIR:-/tmp}/noimd_emu.XXXXXX")" || { echo "emulator: cannot make a temporary directory"; exit 1; }
 e2e_tmpdir() { mktemp -d "$EMU_ROOT/dir.XXXXXX"; }
-e2e_deadline() { echo $(($(date +%s%N) / 1000000 + E2E_TIMEOUT_S * 1000)); }
-e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
-e2e_check() {
-    local description="$1"
-    shift
-    if "$@"; then
-        echo "  ok   $description"
-    else
-        echo "  FAIL $description"
-        E2E_FAILURES=$((E2E_FAILURES + 1))
-    fi
-}
-e2e_finish() {
-    if [ "$E2E_FAILURES" -eq 0 ]; then echo "all checks passed"; else echo "$E2E_FAILURES failed"; fi
-    [ "$E2E_FAILURES" -eq 0 ]
-}
 # Until the file $1 exists.
 e2e_wait_file() {
     local deadline

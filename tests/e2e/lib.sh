@@ -11,11 +11,12 @@
 . "$(dirname "${BASH_SOURCE[0]}")/require.sh"
 # pgrep finds the program inside the session (e2e_child_pid).
 e2e_require tmux pgrep
+# shellcheck source=tests/e2e/checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 E2E_SOCKET=""
 E2E_SOCKETS=""
 E2E_TIMEOUT_S="${E2E_TIMEOUT_S:-10}"
-E2E_FAILURES=0
 E2E_SESSION=t
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
@@ -76,8 +77,6 @@ e2e_format() { e2e_tmux display -p -t "$E2E_SESSION" "$1"; }
 # The pid of the process named $1 started by the session's shell.
 e2e_child_pid() { pgrep -P "$(e2e_format '#{pane_pid}')" -x "$1" | head -n 1; }
 
-e2e_deadline() { echo $(($(date +%s%N) / 1000000 + E2E_TIMEOUT_S * 1000)); }
-e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Until the pane text matches the extended regex $1 and two captures in a
 # row are identical. Extra arguments go to capture-pane (e.g. -e).
@@ -140,18 +139,3 @@ e2e_wait_file() {
     return 1
 }
 
-e2e_check() {
-    local description="$1"
-    shift
-    if "$@"; then
-        echo "  ok   $description"
-    else
-        echo "  FAIL $description"
-        E2E_FAILURES=$((E2E_FAILURES + 1))
-    fi
-}
-
-e2e_finish() {
-    if [ "$E2E_FAILURES" -eq 0 ]; then echo "all checks passed"; else echo "$E2E_FAILURES failed"; fi
-    [ "$E2E_FAILURES" -eq 0 ]
-}
