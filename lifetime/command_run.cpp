@@ -49,8 +49,7 @@ bool refuse_named_file(const std::string& path) {
 // lineup would overwrite the values or go nowhere.
 bool refuse_lineup_name(const std::string& path) {
     if (lineup::lineup_path_for(path)) return false;
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name(lineup::file_name_of(path));
     if (name.empty() || name == "." || name == "..") {
         error_line(path + ": names no file, so the lineup has no file beside it");
     } else {

@@ -9,19 +9,10 @@
 
 namespace noimd {
 
-namespace {
-
-std::string file_name_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 void load_lineup(lineup::LineupState& state, const std::string& path) {
     const KeptFileContents read = read_kept_file(path);
     state.file_exists = read.status != KeptFileContents::Status::Missing;
-    const std::string name = file_name_of(path);
+    const std::string name(lineup::file_name_of(path));
     switch (read.status) {
     case KeptFileContents::Status::Missing:
         return;

@@ -114,10 +114,14 @@ std::string skipped_notice(std::string_view file_name, const std::vector<std::si
     return notice + " (not a stage)";
 }
 
+std::string_view file_name_of(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::optional<std::string> lineup_path_for(std::string_view values_path) {
-    const std::size_t slash = values_path.rfind('/');
-    const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
-    const std::string_view name = values_path.substr(name_start);
+    const std::string_view name = file_name_of(values_path);
+    const std::size_t name_start = values_path.size() - name.size();
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     // A leading dot starts a hidden name, not an extension.
     const std::size_t dot = name.rfind('.');

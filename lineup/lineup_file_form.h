@@ -31,6 +31,9 @@ ParsedLineup parse_lineup_file(std::string_view text);
 // none was skipped.
 std::string skipped_notice(std::string_view file_name, const std::vector<std::size_t>& lines);
 
+// The last component of a path: "noimd.dat" for "rx/noimd.dat".
+std::string_view file_name_of(std::string_view path);
+
 // The lineup file that goes with a values file: the same name with ".lineup"
 // in place of its extension (or added when it has none). Nothing when that
 // would be the values file itself, or when the path names no file.
