@@ -190,13 +190,20 @@ ParsedNumber parse_number(std::string_view line) {
     return read_decimal_number(line, i);
 }
 
-float prompt_number(Console& console, std::string_view prompt) {
+namespace {
+
+bool blank_line(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// The prompt loop of both entries; with `blank_is_none` a line of blanks (or
+// an empty one) ends it without a number instead of reading as 0.
+std::optional<float> ask(Console& console, std::string_view prompt, bool blank_is_none) {
     TextScreen& screen = console.screen();
     for (;;) {
         screen.put_text(prompt);
         screen.put_text("? ");
         const std::string line = edit_line(console);
         screen.new_line();
+        if (blank_is_none && blank_line(line)) return std::nullopt;
         const ParsedNumber number = parse_number(line);
         if (number.ok) return number.value;
         if (number.rejection != Rejection::plain) {
@@ -207,6 +214,14 @@ float prompt_number(Console& console, std::string_view prompt) {
         screen.put_text("Redo from start");
         screen.new_line();
     }
+}
+
+}  // namespace
+
+float prompt_number(Console& console, std::string_view prompt) { return *ask(console, prompt, false); }
+
+std::optional<float> prompt_optional_number(Console& console, std::string_view prompt) {
+    return ask(console, prompt, true);
 }
 
 }  // namespace noimd::console

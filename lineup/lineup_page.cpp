@@ -60,30 +60,6 @@ std::string shown(std::string_view digit_field, float value) {
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
-bool blank_line(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
-
-// prompt_number's questions and answers, except that an empty line (or one of
-// blanks) is no number at all rather than 0.
-std::optional<float> prompt_optional_number(console::Console& console, std::string_view prompt) {
-    console::TextScreen& screen = console.screen();
-    for (;;) {
-        screen.put_text(prompt);
-        screen.put_text("? ");
-        const std::string line = console::edit_line(console);
-        screen.new_line();
-        if (blank_line(line)) return std::nullopt;
-        const console::ParsedNumber number = console::parse_number(line);
-        if (number.ok) return number.value;
-        if (number.rejection != console::Rejection::plain) {
-            screen.new_line();
-            screen.put_text(number.rejection == console::Rejection::overflow ? "Overflow" : "Type mismatch");
-        }
-        screen.new_line();
-        screen.put_text("Redo from start");
-        screen.new_line();
-    }
-}
-
 class EntryRows {
 public:
     explicit EntryRows(console::TextScreen& screen) : screen_(screen) { screen_.set_view_rows(prompt_row, 28); }
@@ -188,7 +164,7 @@ void Page::edit() {
         case Field::G: edited.G = console::prompt_number(console_, "G of " + label + " / dB  :"); break;
         case Field::NF: edited.NF = console::prompt_number(console_, "NF of " + label + " / dB  :"); break;
         case Field::IIP3:
-            edited.IIP3 = prompt_optional_number(console_, "IIP3 of " + label + " / dBm (empty: none):");
+            edited.IIP3 = console::prompt_optional_number(console_, "IIP3 of " + label + " / dBm (empty: none):");
             break;
     }
     screen_.set_color(text_attribute);
