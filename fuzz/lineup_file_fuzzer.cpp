@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "lifetime/saved_values_file.h"
+#include "store/saved_values_file.h"
 #include "lineup/lineup_file_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -16,8 +16,8 @@
 #include "console/number_entry.h"
 #include "console/number_template.h"
 #include "fuzz/reference/reference.h"
-#include "lifetime/values_reader.h"
-#include "lifetime/values_text.h"
+#include "store/values_reader.h"
+#include "store/values_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "failure/run_failure.h"
-#include "lifetime/values_reader.h"
+#include "store/values_reader.h"
 
 namespace {
 constexpr std::size_t bound = 64 * 1024;

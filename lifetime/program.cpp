@@ -5,8 +5,8 @@
 
 #include "calc/panels.h"
 #include "failure/run_failure.h"
-#include "lifetime/lineup_file.h"
-#include "lifetime/saved_values_file.h"
+#include "store/lineup_file.h"
+#include "store/saved_values_file.h"
 #include "lineup/lineup_file_form.h"
 #include "lineup/lineup_page.h"
 #include "mainscreen/main_screen.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The include graph of the program's own code runs one way, top to bottom:
 #
-#   lifetime -> mainscreen, lineup -> calc, info -> console -> failure
+#   lifetime -> cli -> store -> mainscreen, lineup -> calc, info -> console
+#     -> failure
 #
 # A layer may include its own folder and anything below it, never above and
 # never sideways (mainscreen and lineup do not include each other, nor calc
@@ -28,7 +29,9 @@ declare -A allowed=(
     [info]="console failure"
     [mainscreen]="calc calc/formulas info console failure"
     [lineup]="calc calc/formulas info console failure"
-    [lifetime]="mainscreen lineup calc calc/formulas info console failure"
+    [store]="lineup calc calc/formulas info console failure"
+    [cli]="store mainscreen lineup calc calc/formulas info console failure"
+    [lifetime]="cli store mainscreen lineup calc calc/formulas info console failure"
 )
 # The one file allowed to include the terminal backend.
 terminal_user=lifetime/entry/main.cpp

@@ -18,13 +18,13 @@
 
 #include "testsupport/temp_directory.h"
 #include "testsupport/scripted_backend.h"
-#include "lifetime/command_line.h"
-#include "lifetime/json_report.h"
-#include "lifetime/lineup_file.h"
-#include "lifetime/print_run.h"
+#include "cli/command_line.h"
+#include "cli/json_report.h"
+#include "store/lineup_file.h"
+#include "cli/print_run.h"
 #include "lifetime/program.h"
-#include "lifetime/saved_values_file.h"
-#include "lifetime/screen_report.h"
+#include "store/saved_values_file.h"
+#include "cli/screen_report.h"
 #include "lineup/lineup_layout.h"
 
 namespace noimd {

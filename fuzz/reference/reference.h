@@ -6,7 +6,7 @@
 
 #include "calc/saved_values.h"
 #include "console/number_entry.h"
-#include "lifetime/values_reader.h"
+#include "store/values_reader.h"
 
 namespace noimd::reference {
 

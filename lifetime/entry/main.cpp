@@ -2,7 +2,7 @@
 #include <string>
 
 #include "console/terminal/terminal_backend.h"
-#include "lifetime/command_run.h"
+#include "cli/command_run.h"
 #include "lifetime/program.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lifetime/values_reader.h"
+#include "store/values_reader.h"
 
 #include <algorithm>
 #include <charconv>

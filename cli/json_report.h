@@ -5,7 +5,7 @@
 // are left out, and so is every lineup figure the page leaves empty.
 #include <string>
 
-#include "lifetime/print_run.h"
+#include "cli/print_run.h"
 
 namespace noimd {
 

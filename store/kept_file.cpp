@@ -1,4 +1,4 @@
-#include "lifetime/kept_file.h"
+#include "store/kept_file.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "lifetime/values_text.h"
+#include "store/values_text.h"
 
 #include <cmath>
 #include <cstddef>

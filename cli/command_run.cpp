@@ -1,4 +1,4 @@
-#include "lifetime/command_run.h"
+#include "cli/command_run.h"
 
 #include <sys/stat.h>
 
@@ -9,12 +9,12 @@
 
 #include "console/glyphs.h"
 #include "failure/run_failure.h"
-#include "lifetime/command_line.h"
-#include "lifetime/json_report.h"
-#include "lifetime/lineup_file.h"
-#include "lifetime/print_run.h"
-#include "lifetime/saved_values_file.h"
-#include "lifetime/screen_report.h"
+#include "cli/command_line.h"
+#include "cli/json_report.h"
+#include "store/lineup_file.h"
+#include "cli/print_run.h"
+#include "store/saved_values_file.h"
+#include "cli/screen_report.h"
 #include "lineup/lineup_file_form.h"
 
 #ifndef NOIMD_VERSION

@@ -1,4 +1,4 @@
-#include "lifetime/print_run.h"
+#include "cli/print_run.h"
 
 #include <algorithm>
 

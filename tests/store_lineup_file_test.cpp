@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "failure/run_failure.h"
-#include "lifetime/lineup_file.h"
-#include "lifetime/saved_values_file.h"
+#include "store/lineup_file.h"
+#include "store/saved_values_file.h"
 #include "lineup/lineup_file_form.h"
 #include "testsupport/temp_directory.h"
 

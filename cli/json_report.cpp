@@ -1,4 +1,4 @@
-#include "lifetime/json_report.h"
+#include "cli/json_report.h"
 
 #include <charconv>
 #include <cmath>

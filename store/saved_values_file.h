@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "calc/saved_values.h"
-#include "lifetime/values_reader.h"
-#include "lifetime/values_text.h"
+#include "store/values_reader.h"
+#include "store/values_text.h"
 
 namespace noimd {
 

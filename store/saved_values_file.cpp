@@ -1,9 +1,9 @@
-#include "lifetime/saved_values_file.h"
+#include "store/saved_values_file.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "lifetime/kept_file.h"
+#include "store/kept_file.h"
 
 namespace noimd {
 namespace {

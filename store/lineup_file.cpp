@@ -1,10 +1,10 @@
 // The lineup file's access: the same bounded read and safe replace as the
 // values file (regular files only, the kernel's link rules, atomic rename or
 // a safe in-place write).
-#include "lifetime/lineup_file.h"
+#include "store/lineup_file.h"
 
-#include "lifetime/kept_file.h"
-#include "lifetime/values_text.h"
+#include "store/kept_file.h"
+#include "store/values_text.h"
 #include "lineup/lineup_file_form.h"
 
 namespace noimd {

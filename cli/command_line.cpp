@@ -1,4 +1,4 @@
-#include "lifetime/command_line.h"
+#include "cli/command_line.h"
 
 #include <array>
 #include <cctype>

@@ -8,7 +8,7 @@
 #include "calc/panels.h"
 #include "calc/saved_values.h"
 #include "console/text_screen.h"
-#include "lifetime/command_line.h"
+#include "cli/command_line.h"
 #include "lineup/lineup_page.h"
 
 namespace noimd {

@@ -1,4 +1,4 @@
-#include "lifetime/screen_report.h"
+#include "cli/screen_report.h"
 
 namespace noimd {
 

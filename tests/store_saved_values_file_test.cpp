@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "failure/run_failure.h"
-#include "lifetime/saved_values_file.h"
+#include "store/saved_values_file.h"
 
 namespace noimd {
 namespace {
