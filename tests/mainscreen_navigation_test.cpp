@@ -17,6 +17,7 @@ namespace noimd::mainscreen {
 namespace {
 
 using console::KeyPress;
+using console::PageEnd;
 using console::TextScreen;
 namespace keys = console::keys;
 
