@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -351,7 +352,8 @@ public:
 
 private:
     void give_away(const std::string& name) const {
-        if (::geteuid() == 0) ::lchown(at(name).c_str(), nobody, nobody);
+        if (::geteuid() == 0 && ::lchown(at(name).c_str(), nobody, nobody) != 0)
+            ADD_FAILURE() << "cannot give " << name << " to nobody: " << std::strerror(errno);
     }
     std::string root_;
 };
