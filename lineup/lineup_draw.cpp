@@ -132,7 +132,10 @@ std::string cell_text(std::string_view digit_field, const std::optional<float>& 
     if (!value) return std::string(static_cast<std::size_t>(width), ' ');
     const std::string text = console::format_using(digit_field, *value);
     if (text.size() > static_cast<std::size_t>(width)) {
-        return "%" + std::string(static_cast<std::size_t>(width - 1), '*');
+        // A number too wide for its cell: '%' and stars fill the cell.
+        std::string overflow(static_cast<std::size_t>(width), '*');
+        overflow.front() = '%';
+        return overflow;
     }
     return right_aligned(text, width);
 }
