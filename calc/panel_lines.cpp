@@ -23,6 +23,15 @@ void show_value(PanelContext& context, int row, int column, std::string_view num
     console::print_using(screen, number_template, value);
 }
 
+void show_field(PanelContext& context, const PanelField& field) {
+    show_value(context, field.row, field.column, field.line_template, context.values.*field.member);
+}
+
+void show_unnumbered_field(PanelContext& context, const PanelField& field) {
+    show_value(context, field.row, field.unnumbered_column(), field.unnumbered_template(),
+               context.values.*field.member);
+}
+
 void show_text(PanelContext& context, int row, int column, std::string_view text) {
     console::print_at(context.console.screen(), row, column, text);
 }

@@ -1,7 +1,9 @@
 #include "mainscreen/main_screen.h"
 
+#include <span>
 #include <string>
 
+#include "calc/panel_fields.h"
 #include "console/number_template.h"
 #include "console/page_frame.h"
 #include "console/program_palette.h"
@@ -30,10 +32,12 @@ void put_key_bar_row(console::TextScreen& screen, std::string_view text, int res
     screen.set_color(previous);
 }
 
-void print_value_at(console::TextScreen& screen, int row, int column, std::string_view number_template,
-                    float value) {
-    screen.locate(row, column);
-    console::print_using(screen, number_template, value);
+// Each field's numbered line with its value.
+void print_fields(console::TextScreen& screen, std::span<const calc::PanelField> fields, const SavedValues& values) {
+    for (const calc::PanelField& field : fields) {
+        screen.locate(field.row, field.column);
+        console::print_using(screen, field.line_template, values.*field.member);
+    }
 }
 
 }  // namespace
@@ -52,22 +56,11 @@ void redraw_screen(console::TextScreen& screen, const SavedValues& values) {
 
     screen.set_color(console::text_attribute);
     print_at(screen, 4, 5, "1. IMD, two tone");
-    print_value_at(screen, 6, 5, "1. Pi  =#####.# dBm", values.Pi);
-    print_value_at(screen, 7, 5, "2. IM  =#####.# dBc", values.IM);
-    print_value_at(screen, 8, 5, "3. G   =#####.# dB", values.G);
-    print_value_at(screen, 10, 5, "4. Pix =#####.# dBm", values.Pix);
-
+    print_fields(screen, calc::imd_fields, values);
     print_at(screen, 4, 31, "2. Noise floor");
-    print_value_at(screen, 6, 31, "1. B   =####.### kHz", values.B);
-    print_value_at(screen, 7, 31, "2. NF  =#####.## dB", values.NF);
-    print_value_at(screen, 8, 31, "3. T   =######.# K ", values.T);
-
+    print_fields(screen, calc::noise_fields, values);
     print_at(screen, 4, 56, "3. NF measurement");
-    print_value_at(screen, 6, 56, "1. Poff=####.##   ", values.Poff);
-    print_value_at(screen, 7, 56, "2. Pon =####.##   ", values.Pon);
-    print_value_at(screen, 8, 56, "3. ENR =####.## dB", values.ENR);
-    print_value_at(screen, 10, 56, "4. NF2 =####.## dB", values.NF2);
-    print_value_at(screen, 11, 56, "5. G1  =####.## dB", values.G1);
+    print_fields(screen, calc::yratio_fields, values);
 
     print_at(screen, 21, 14, "-> Dynamic range:");
 }
