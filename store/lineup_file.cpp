@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "console/printable.h"
 #include "store/kept_file.h"
 #include "store/values_text.h"
 #include "lineup/lineup_file_form.h"
@@ -29,7 +30,8 @@ std::string_view lineup_text(std::string_view contents) {
 void load_lineup(lineup::LineupState& state, const std::string& path) {
     const KeptFileContents read = read_kept_file(path);
     state.file_exists = read.status != KeptFileContents::Status::Missing;
-    const std::string name(lineup::file_name_of(path));
+    // Quoted in the notices with its control characters escaped.
+    const std::string name = console::printable_whole(lineup::file_name_of(path));
     switch (read.status) {
     case KeptFileContents::Status::Missing:
         return;
