@@ -828,7 +828,8 @@ TEST(KeptFile, ASaveWaitsABoundedTimeForTheLockOfAnother) {
         return false;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!waiting() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (!waiting() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(waiting());
     ::close(other);
     saving.join();
