@@ -23,6 +23,7 @@ std::string_view short_reason(std::string_view reason) {
         {"Disk quota exceeded", "Quota exceeded"},
         {"Stale file handle", "Stale file"},
         {"File changed during the save", "File changed"},
+        {"Locked by another save", "Locked"},
     };
     for (const auto& entry : shorter)
         if (reason == entry.system) return entry.shorter;
