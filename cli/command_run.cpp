@@ -7,7 +7,6 @@
 #include <cstring>
 #include <optional>
 
-#include "console/cp437.h"
 #include "console/glyphs.h"
 #include "console/printable.h"
 #include "failure/run_failure.h"

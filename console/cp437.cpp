@@ -3,8 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "console/printable.h"
-
 namespace noimd::console {
 namespace {
 
@@ -79,18 +77,6 @@ int unicode_to_cp437(char32_t character) {
         if (alias.character == character) return alias.code;
     }
     return -1;
-}
-
-std::string screen_codes_of(std::string_view text) {
-    std::string codes;
-    while (!text.empty()) {
-        char32_t character = 0;
-        std::size_t length = utf8_character(text, character);
-        const int code = length == 0 || character < 0x20 ? -1 : unicode_to_cp437(character);
-        codes += code < 0 ? '?' : static_cast<char>(code);
-        text.remove_prefix(length == 0 ? 1 : length);
-    }
-    return codes;
 }
 
 }  // namespace noimd::console

@@ -2,8 +2,6 @@
 // Code page 437 glyphs: what each of the 256 character codes looks like, and
 // back from a typed Unicode character to its code.
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace noimd::console {
 
@@ -13,9 +11,5 @@ char32_t cp437_to_unicode(std::uint8_t code);
 // The code for a typed character, with the usual aliases (U+03BC micro to
 // 230, U+03B2 to 225, U+2126 to 234); -1 when it has none.
 int unicode_to_cp437(char32_t character);
-// UTF-8 text (a notice naming a file) in the screen's own codes: each
-// character the code page has as its code, every other character, and every
-// byte that is not valid UTF-8, as '?'.
-std::string screen_codes_of(std::string_view text);
 
 }  // namespace noimd::console

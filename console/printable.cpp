@@ -1,5 +1,7 @@
 #include "console/printable.h"
 
+#include "console/cp437.h"
+
 namespace noimd::console {
 
 std::size_t utf8_character(std::string_view text, char32_t& code) {
@@ -82,5 +84,17 @@ std::string escaped(std::string_view text, std::size_t most, bool cut) {
 std::string printable(std::string_view text, std::size_t most) { return escaped(text, most, true); }
 
 std::string printable_whole(std::string_view text) { return escaped(text, 0, false); }
+
+std::string screen_codes_of(std::string_view text) {
+    std::string codes;
+    while (!text.empty()) {
+        char32_t character = 0;
+        std::size_t length = utf8_character(text, character);
+        const int code = length == 0 || character < 0x20 ? -1 : unicode_to_cp437(character);
+        codes += code < 0 ? '?' : static_cast<char>(code);
+        text.remove_prefix(length == 0 ? 1 : length);
+    }
+    return codes;
+}
 
 }  // namespace noimd::console

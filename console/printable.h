@@ -1,7 +1,7 @@
 #pragma once
 // Text from outside the program (an argument, a file name, a stage name)
 // made safe to quote in a message: no byte of it can act on the terminal
-// that shows the message.
+// that shows the message; and UTF-8 names in the screen's own codes.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,5 +25,10 @@ std::string printable_whole(std::string_view text);
 // or 0 when the first byte does not begin one (overlong forms, surrogates
 // and values above U+10FFFF do not count as valid). `code` receives it.
 std::size_t utf8_character(std::string_view text, char32_t& code);
+
+// UTF-8 text (a notice naming a file) in the screen's own codes (code page
+// 437): each character the code page has as its code, every other
+// character, and every byte that is not valid UTF-8, as '?'.
+std::string screen_codes_of(std::string_view text);
 
 }  // namespace noimd::console

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "calc/panels.h"
-#include "console/cp437.h"
+#include "console/printable.h"
 #include "failure/run_failure.h"
 #include "store/lineup_file.h"
 #include "store/saved_values_file.h"

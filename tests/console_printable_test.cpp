@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "console/cp437.h"
 #include "console/printable.h"
 
 namespace noimd::console {
