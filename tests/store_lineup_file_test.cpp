@@ -184,6 +184,36 @@ TEST(LineupFile, ADamagedFileIsReportedAndKeptUntilTheLineupChanges) {
     EXPECT_EQ(state.file_notice, "");
 }
 
+// What a file may hold at any moment of a save in place, and a byte-order
+// mark some editors write, all read as a whole lineup without a notice.
+TEST(LineupFile, AByteOrderMarkAndTheStatesOfASaveInPlaceReadWhole) {
+    TempDir dir;
+    const std::string path = dir.file("noimd.lineup");
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF" + sample_text},
+        {"a byte-order mark before the first stage", "\xEF\xBB\xBF" + sample_text.substr(sample_text.find('\n') + 1)},
+        {"the new text padded with line feeds, not yet cut", sample_text + std::string(40, '\n')},
+        {"space reserved by zero bytes, the new text not yet written", sample_text + std::string(30, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(path, c.text);
+        lineup::LineupState state;
+        load_lineup(state, path);
+        EXPECT_TRUE(lineup::same_stages(state.stages, sample));
+        EXPECT_EQ(state.file_notice, "");
+    }
+    // Anywhere but at the end, a zero byte is part of a line.
+    write_file(path, sample_text + std::string(1, '\0') + "1,2,,x\n");
+    lineup::LineupState state;
+    load_lineup(state, path);
+    EXPECT_EQ(state.stages.size(), 3u);
+    EXPECT_EQ(state.file_notice, "noimd.lineup: skipped line 5 (not a stage)");
+}
+
 TEST(LineupFile, FilesThatAreNotReadAreNamedOnTheStatusRow) {
     TempDir dir;
     const std::string directory = dir.file("noimd.lineup");
