@@ -202,18 +202,20 @@ TEST(BlankWait, KeyTypedTogetherWithCtrlUStaysQueuedUntilTheNextKey) {
     EXPECT_EQ(program.states_since(blanked_at), (std::vector<std::string>{"Blanked", "Cleared", "Panel2"}))
         << "the 1 typed before the blanking ended it";
 
-    // Answers arriving long after start-up gave up are no key presses: the
-    // Tab after them ends the blanking, which returns to the menu level, and
-    // opens panel 1; had the answers ended it, the menu would come first.
+    // Answers arriving long after start-up gave up are no key presses. The
+    // wait reads them before it draws the size notice, so the screen is
+    // still blank after the round trip; then the Tab ends the blanking,
+    // which returns to the menu level, and opens panel 1.
     program.type(ctrl_u);
     ASSERT_TRUE(program.shows("Blanked"));
     ASSERT_TRUE(program.waiting_in("Blanked"));
-    blanked_at = program.output().size();
     program.type(kitty_answers);
+    ASSERT_TRUE(program.waiting_in("Blanked")) << "a late answer ended the blanking";
+    blanked_at = program.output().size();
     program.type("\t");
     ASSERT_TRUE(program.shows("Panel1"));
     EXPECT_EQ(program.states_since(blanked_at), (std::vector<std::string>{"Blanked", "Cleared", "Panel1"}))
-        << "a late answer ended the blanking";
+        << "a late answer ended the blanking, or the Tab did not";
 
     program.type(f7);
     const int status = program.exit_status();
