@@ -1,9 +1,10 @@
 # Install rules and the Debian package.
 #
 # `make install` (cmake --install) puts the program, its plain manual page
-# and its bash completion under the prefix. The Debian package wants the manual page gzipped and a
-# copyright file, so those two belong to a component of their own that only
-# CPack asks for; a plain install leaves it out (EXCLUDE_FROM_ALL).
+# and its bash completion under the prefix. The Debian package wants the manual page gzipped, a
+# copyright file and a gzipped changelog, so those belong to a component of
+# their own that only CPack asks for; a plain install leaves it out
+# (EXCLUDE_FROM_ALL).
 include(GNUInstallDirs)
 
 # Directories made by the install get the usual modes whatever the umask.
@@ -32,12 +33,33 @@ add_custom_command(
   DEPENDS ${noimd_manual}
   COMMENT "Compressing the manual page for the Debian package"
   VERBATIM)
-add_custom_target(noimd_manual_gz ALL DEPENDS ${noimd_manual_gz})
+# The Debian changelog, gzipped the same way.
+set(noimd_changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(
+  OUTPUT ${noimd_changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog
+          ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog
+  COMMAND ${GZIP_PROGRAM} -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog for the Debian package"
+  VERBATIM)
+add_custom_target(noimd_gzipped_docs ALL DEPENDS ${noimd_manual_gz} ${noimd_changelog_gz})
 
 install(FILES ${noimd_manual_gz}
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright ${noimd_changelog_gz}
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/noimd COMPONENT debian EXCLUDE_FROM_ALL)
+
+# Every time stamp in the package (archive members and the files in them) is
+# SOURCE_DATE_EPOCH: the builder's own where it sets one, otherwise the time
+# of the last commit of the source, so that two builds of one commit give the
+# same bytes. CPack reads it from the environment; the project configuration
+# file, which cpack runs each time, looks up the commit then (not at configure
+# time, which a new commit does not repeat).
+find_program(GIT_PROGRAM git)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/cpack_project.cmake.in
+               ${CMAKE_CURRENT_BINARY_DIR}/packaging/cpack_project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/packaging/cpack_project.cmake)
 
 # One package holding the program and the Debian extras, but not the plain
 # manual page (the gzipped one takes its place).
@@ -48,7 +70,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME noimd)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The noimd developers")
-set(CPACK_PACKAGE_CONTACT "The noimd developers")
+# The project has no mail address of its own (it is reached through its
+# issue tracker), and Debian's Maintainer field needs one: the default is a
+# reserved address that cannot be delivered to (.invalid, RFC 2606). A packager
+# gives their own.
+set(NOIMD_PACKAGE_MAINTAINER "The noimd developers <noimd@example.invalid>"
+    CACHE STRING "The Maintainer field of the Debian package: Name <address>")
+set(CPACK_PACKAGE_CONTACT "${NOIMD_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "terminal calculator for receiver front ends: IMD, noise floor, Y-factor NF")
 # The long description; CPack puts the summary above it and indents it.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package and the install rules, from this source tree built in a
 # scratch directory: what the .deb holds and says about itself, whether its
-# dependencies resolve, whether the packaged program runs, and whether
-# `make install` / `make uninstall` put down and take away exactly their files.
+# dependencies resolve, whether its program carries the hardening, whether
+# lintian accepts it, whether a second build elsewhere gives the same bytes,
+# whether the packaged program runs, and whether `make install` /
+# `make uninstall` put down and take away exactly their files.
 #
 #   bash tests/e2e/package_test.sh [path/to/noimd]   (the given program is not
 #   used: the test builds its own)
@@ -19,8 +21,8 @@ finish() {
 
 # shellcheck source=tests/e2e/require.sh
 . "$repo/tests/e2e/require.sh"
-# dpkg-shlibdeps comes with dpkg-dev.
-e2e_require cmake cpack dpkg-deb dpkg-shlibdeps make gzip
+# dpkg-shlibdeps and dpkg-parsechangelog come with dpkg-dev, readelf with binutils.
+e2e_require cmake cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog dpkg-buildflags make gzip readelf lintian tar jq
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -33,11 +35,59 @@ run() {
   cat "$log"
   exit 1
 }
-# The build type `make package` uses; CPack strips the debugging information.
-run cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOIMD_TESTS=OFF
-run cmake --build "$build" -j "$(nproc)"
+
+# Two packages of the same source, built at the same time: this tree in
+# $work/build, and a copy of it in another directory with another build
+# directory name. The first is the one every check below looks at; the second
+# is there to show that the two are byte for byte the same. The first takes
+# its time stamps from the last commit itself; the second is given that time
+# as SOURCE_DATE_EPOCH, the way a builder would.
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  # The builder's own time, for both.
+  commit_time=$SOURCE_DATE_EPOCH
+else
+  commit_time=$(git -C "$repo" log -1 --format=%ct 2>/dev/null || true)
+  if [ -z "$commit_time" ]; then
+    # Not a git checkout: a fixed time for both.
+    echo "note: no commit to take the time from; both builds get SOURCE_DATE_EPOCH=1700000000"
+    commit_time=1700000000
+    export SOURCE_DATE_EPOCH=$commit_time
+  fi
+fi
+copy=$work/elsewhere/noimd-source
+mkdir -p "$copy"
+if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # The tracked files and the new ones, as they stand in the working tree.
+  (cd "$repo" && git ls-files -z -co --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
+    tar -xf - -C "$copy"
+else
+  tar -C "$repo" --exclude='./build*' -cf - . | tar -xf - -C "$copy"
+fi
+jobs=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
+# package SOURCE BUILD [TARGET...]: build (everything, or the targets named),
+# then the .deb. The build type is the one `make package` uses. The first
+# build is all of it, as `make install` below needs; the second only the
+# program and the gzipped manual page and changelog that the package holds.
+package() {
+  local source=$1 directory=$2
+  shift 2
+  [ $# -eq 0 ] || set -- --target "$@"
+  cmake -S "$source" -B "$directory" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOIMD_TESTS=OFF &&
+    cmake --build "$directory" -j "$jobs" "$@" &&
+    (cd "$directory" && cpack -G DEB)
+}
+package "$repo" "$build" >"$work/first.log" 2>&1 &
+first=$!
+SOURCE_DATE_EPOCH=$commit_time package "$copy" "$work/elsewhere/other-build" noimd noimd_gzipped_docs \
+  >"$work/second.log" 2>&1 &
+second=$!
+for job in first second; do
+  wait "${!job}" && continue
+  echo "FAIL: the $job package build"
+  cat "$work/$job.log"
+  exit 1
+done
 cd "$build"
-run cpack -G DEB
 
 version=$(sed -n 's/^project(noimd VERSION \([0-9][0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
@@ -48,7 +98,7 @@ if [ ! -f "$deb" ]; then
   finish
 fi
 
-# --- Contents: four files, each with its owner and mode, all under /usr. ---
+# --- Contents: five files, each with its owner and mode, all under /usr. ---
 listing=$(dpkg-deb -c "$deb")
 while read -r mode path; do
   grep -Eq "^$mode root/root +[0-9]+ [0-9-]+ [0-9:]+ \\./$path\$" <<<"$listing" ||
@@ -57,10 +107,11 @@ done <<'EXPECTED'
 -rwxr-xr-x usr/bin/noimd
 -rw-r--r-- usr/share/man/man1/noimd\.1\.gz
 -rw-r--r-- usr/share/doc/noimd/copyright
+-rw-r--r-- usr/share/doc/noimd/changelog\.gz
 -rw-r--r-- usr/share/bash-completion/completions/noimd
 EXPECTED
 files=$(awk '$1 !~ /^d/ { print $NF }' <<<"$listing" | sort | paste -sd' ')
-[ "$files" = "./usr/bin/noimd ./usr/share/bash-completion/completions/noimd ./usr/share/doc/noimd/copyright ./usr/share/man/man1/noimd.1.gz" ] ||
+[ "$files" = "./usr/bin/noimd ./usr/share/bash-completion/completions/noimd ./usr/share/doc/noimd/changelog.gz ./usr/share/doc/noimd/copyright ./usr/share/man/man1/noimd.1.gz" ] ||
   fail "package files: $files"
 outside=$(awk '{ print $NF }' <<<"$listing" | grep -v '^\./usr/' || true)
 [ -z "$outside" ] || fail "entries outside /usr: $outside"
@@ -128,8 +179,84 @@ licence_text=$(awk '/^License: Expat$/ { n++; next } n == 2 && /^ / { print }' "
 [ "$licence_text" = "$(sed -n '/^Permission is hereby granted/,$p' "$repo/LICENSE")" ] ||
   fail "the licence text in the copyright file differs from LICENSE"
 grep -q '^Copyright (c) 2026 The noimd developers$' "$repo/LICENSE" || fail "LICENSE lacks the copyright line"
+# The changelog: gzip, and its last entry is this version.
+changelog=$root/usr/share/doc/noimd/changelog.gz
+gzip -dc "$changelog" >"$work/changelog" || fail "changelog is not valid gzip"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)
+[ "$changelog_version" = "$version" ] || fail "changelog's last entry is $changelog_version, the package is $version"
 (cd "$root" && md5sum --quiet -c <(dpkg-deb -I "$deb" md5sums)) >"$log" 2>&1 ||
   { fail "md5sums do not match the files:"; cat "$log"; }
+
+# --- Hardening, as a Debian binary has it: a position-independent
+# executable, relocations read-only after start-up and bound at once, the
+# stack protector, and the fortified forms of the C library's calls. ---
+program=$root/usr/bin/noimd
+readelf -hW "$program" | grep -Eq '^ *Type: +DYN ' || fail "not a position-independent executable: $(readelf -hW "$program" | grep Type:)"
+dynamic=$(readelf -dW "$program")
+grep -Eq '\(FLAGS\) +.*BIND_NOW|\(FLAGS_1\) +Flags:.* NOW' <<<"$dynamic" || fail "no BIND_NOW (linked without -z now)"
+readelf -lW "$program" | grep -q GNU_RELRO || fail "no GNU_RELRO segment (linked without -z relro)"
+symbols=$(readelf --dyn-syms -W "$program" | awk '{ print $8 }' | sed 's/@.*//')
+grep -qx '__stack_chk_fail' <<<"$symbols" || fail "no __stack_chk_fail: built without the stack protector"
+fortified=$(grep -E '^__.+_chk$' <<<"$symbols" | grep -vx '__stack_chk_fail' | sort -u | paste -sd' ')
+[ -n "$fortified" ] || fail "no fortified calls (__*_chk): built without _FORTIFY_SOURCE"
+
+# The hardening flags are added once: not again where a packager's flags
+# (Debian's, CPPFLAGS folded into CXXFLAGS) bring them, and _FORTIFY_SOURCE
+# not at all in an unoptimised build such as the sanitizer build's.
+# compile_of / link_of DIRECTORY: how the program's main is compiled, how
+# the program is linked.
+compile_of() {
+  jq -r '.[] | select(.file | endswith("lifetime/entry/main.cpp")) | .command' "$1/compile_commands.json" | head -n1
+}
+link_of() { cat "$1/CMakeFiles/noimd.dir/link.txt"; }
+count() { grep -o -- "$1" <<<"$2" | wc -l; }
+(
+  eval "$(dpkg-buildflags --export=sh)"
+  export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+  cmake -S "$repo" -B "$work/flags-debian" -DCMAKE_BUILD_TYPE=None -DNOIMD_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+) >"$log" 2>&1 || { fail "configure with Debian's flags:"; cat "$log"; }
+cmake -S "$repo" -B "$work/flags-debug" -DCMAKE_BUILD_TYPE=Debug -DNOIMD_SANITIZE=ON -DNOIMD_TESTS=OFF \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$log" 2>&1 || { fail "configure the sanitizer build:"; cat "$log"; }
+compile=$(compile_of "$work/flags-debian")
+for flag in -fstack-protector-strong -D_FORTIFY_SOURCE= -fPIE; do
+  [ "$(count "$flag" "$compile")" -eq 1 ] || fail "with Debian's flags, $flag is not there once: $compile"
+done
+link=$(link_of "$work/flags-debian")
+for flag in '-z,relro' '-z,now' ' -pie'; do
+  [ "$(count "$flag" "$link")" -eq 1 ] || fail "with Debian's flags, $flag is not there once: $link"
+done
+compile=$(compile_of "$work/flags-debug")
+grep -q -- -D_FORTIFY_SOURCE <<<"$compile" && fail "the unoptimised sanitizer build defines _FORTIFY_SOURCE: $compile"
+grep -q -- -fstack-protector-strong <<<"$compile" || fail "the sanitizer build lacks the stack protector: $compile"
+
+# --- Debian's own checker: no errors and no warnings. (A warning that does
+# not apply to a package built locally would be let through here, with its
+# reason; lintian 2.116 gives none. Its pedantic notes are not looked at.) ---
+lintian_report=$(lintian "$deb" 2>&1)
+lintian_findings=$(grep -E '^[EW]: ' <<<"$lintian_report")
+[ -z "$lintian_findings" ] || fail "lintian: $lintian_findings"
+
+# --- Reproducible: the second build, elsewhere, gave the same bytes; every
+# time stamp is the commit's and no build path or build date is in the
+# program or the manual page. ---
+other_deb=$work/elsewhere/other-build/$(basename "$deb")
+if ! cmp -s "$deb" "$other_deb"; then
+  fail "two builds of the same source differ"
+  mkdir -p "$work/other-root"
+  dpkg-deb -x "$other_deb" "$work/other-root" && diff -r "$root" "$work/other-root" | head -n 5
+  diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$other_deb") | head -n 5
+fi
+stamp=$(TZ=UTC date -d "@$commit_time" '+%Y-%m-%d %H:%M:%S')
+off_time=$( (dpkg-deb --fsys-tarfile "$deb"; dpkg-deb --ctrl-tarfile "$deb") |
+  TZ=UTC tar -itv --full-time 2>/dev/null | awk -v stamp="$stamp" '$4 " " $5 != stamp { print $4, $5, $6 }' | head -n 3)
+[ -z "$off_time" ] || fail "time stamps other than the commit's ($stamp): $off_time"
+gzip -dc "$root/usr/share/man/man1/noimd.1.gz" >"$work/manual"
+today=$(LC_ALL=C date '+%b %e %Y')
+for file in "$program" "$work/manual"; do
+  for text in "$repo" "$build" "$copy" "$work" "$today"; do
+    grep -qaF -- "$text" "$file" && fail "$(basename "$file") holds \"$text\""
+  done
+done
 
 # The packaged program itself: with piped keys, "A" saves and ends at once,
 # and a first run in an empty directory saves seventeen zeros.
