@@ -46,7 +46,7 @@ void noise_enter_b(PanelContext& context) {
 void noise_enter_nf(PanelContext& context) {
     take_entry(context, "NF / dB  :", context.values.NF);
     show_nf(context);
-    context.values.T = nf_to_t(context.values.NF);
+    context.values.T = nf_to_t(context.values.NF, nf_too_large);
     show_t(context);
     finish_entry(context);
 }
@@ -63,13 +63,16 @@ void noise_enter_t(PanelContext& context) {
 void noise_step_nf(PanelContext& context, float delta) {
     step_value(context.values.NF, delta);
     show_nf(context);
-    context.values.T = nf_to_t(context.values.NF);
+    context.values.T = nf_to_t(context.values.NF, nf_too_large);
     show_t(context);
     noise_recompute(context);
 }
 
 void noise_recompute(PanelContext& context) {
     SavedValues& v = context.values;
+    // Pn is known once stored, even when Urms fails.
+    v.Pn = noise_floor_of(v.B, v.NF);
+    context.derived.Pn_known = true;
     noise_floor_compute(v.B, v.NF, {v.Pn, v.Urms});
     dynamic_range_compute(context);
 

@@ -33,7 +33,7 @@ void apply(PrintRun& run, const Assignment& assignment) {
     v.*assignment.input = assignment.value;
     try {
         if (assignment.input == &SavedValues::IM) calc::im_sign_rule(v.IM);
-        if (assignment.input == &SavedValues::NF) v.T = calc::nf_to_t(v.NF);
+        if (assignment.input == &SavedValues::NF) v.T = calc::nf_to_t(v.NF, calc::nf_too_large);
         if (assignment.input == &SavedValues::T) v.NF = calc::t_to_nf(v.T);
     } catch (const RunFailure& failure) {
         // Only NF and T have follow-ups that can fail.
@@ -57,9 +57,10 @@ bool PrintRun::failed(Calculation calculation) const {
                        [&](const CalculationFailure& f) { return f.calculation == calculation; });
 }
 
-PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments) {
+PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments, int fields_read) {
     PrintRun run;
     run.values = values;
+    calc::note_loaded(run.derived, run.values, fields_read);
     for (const Assignment& assignment : assignments) apply(run, assignment);
 
     NoBackend backend;
