@@ -68,6 +68,15 @@ std::string input_list() {
 
 ParseResult failed(std::string message) { return {std::nullopt, {std::move(message)}}; }
 
+// The text in single quotes, built by appending ("'" + std::string&& trips
+// a false -Wrestrict in GCC 12 at -O3).
+std::string in_quotes(std::string_view text) {
+    std::string out = "'";
+    out += text;
+    out += '\'';
+    return out;
+}
+
 // NAME=VALUE as the number entry of NAME's panel would take VALUE.
 std::optional<UsageError> read_assignment(std::string_view argument, std::vector<Assignment>& out) {
     const std::size_t equals = argument.find('=');
@@ -83,7 +92,7 @@ std::optional<UsageError> read_assignment(std::string_view argument, std::vector
                 return UsageError{std::string(result) + " is a result and cannot be set; the inputs are " +
                                   input_list()};
         }
-        return UsageError{"'" + std::string(name) + "' is not an input; the inputs are " + input_list()};
+        return UsageError{in_quotes(name) + " is not an input; the inputs are " + input_list()};
     }
     const console::ParsedNumber number = console::parse_number(text);
     if (!number.ok) {
@@ -123,7 +132,7 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<const F
 // An argument that is not an option: NAME=VALUE or nothing.
 std::optional<UsageError> read_argument(std::string_view argument, std::vector<Assignment>& out) {
     if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
-        return UsageError{"'" + std::string(argument) + "' is neither an option nor NAME=VALUE"};
+        return UsageError{in_quotes(argument) + " is neither an option nor NAME=VALUE"};
     return read_assignment(argument, out);
 }
 

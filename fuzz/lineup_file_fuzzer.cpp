@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "store/saved_values_file.h"
 #include "lineup/lineup_file_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Seven digits do not bring every single back bit for bit, but a second
     // round changes nothing more and loses no stage.
-    const ParsedLineup once = parse_lineup_file(lineup_file_text(parsed.stages, noimd::number_text));
-    const ParsedLineup twice = parse_lineup_file(lineup_file_text(once.stages, noimd::number_text));
+    const ParsedLineup once = parse_lineup_file(lineup_file_text(parsed.stages));
+    const ParsedLineup twice = parse_lineup_file(lineup_file_text(once.stages));
     if (once.stages.size() != parsed.stages.size() || !once.skipped_lines.empty()) std::abort();
     if (!same_stages(once.stages, twice.stages)) std::abort();
     for (float B : {0.0f, 10.0f}) static_cast<void>(lineup_figures(parsed.stages, B));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calc/panels.h"
+#include "console/page_frame.h"
 #include "failure/run_failure.h"
 
 namespace noimd::mainscreen {
@@ -13,10 +14,9 @@ namespace noimd::mainscreen {
 enum class NavState { Menu, Panel1, Panel2, Panel3 };
 
 // A full page of its own that F2 opens (the lineup page): it runs its own key
-// loop and tells how it was left. Back: the page has left the screen cleared,
-// the main screen is redrawn at the menu level. Exit: as F7 here.
-enum class PageEnd { Back, Exit };
-using PageRunner = std::function<PageEnd()>;
+// loop and tells how it was left. Back: the main screen is redrawn at the
+// menu level. Exit: as F7 here.
+using PageRunner = std::function<console::PageEnd()>;
 
 // A panel action whose calculation failed: raised by the navigation in place
 // of the CalculationError, so that the recovery runs as for every failure;

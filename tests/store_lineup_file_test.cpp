@@ -34,12 +34,12 @@ const std::string sample_text =
     ".5,0,-12.25,\n";
 
 TEST(LineupFileForm, StagesAsTextAndBack) {
-    EXPECT_EQ(lineup::lineup_file_text(sample, number_text), sample_text);
+    EXPECT_EQ(lineup::lineup_file_text(sample), sample_text);
     const lineup::ParsedLineup parsed = lineup::parse_lineup_file(sample_text);
     EXPECT_TRUE(lineup::same_stages(parsed.stages, sample));
     EXPECT_TRUE(parsed.skipped_lines.empty());
     // An empty lineup keeps its comment line alone.
-    EXPECT_EQ(lineup::lineup_file_text({}, number_text), sample_text.substr(0, sample_text.find('\n') + 1));
+    EXPECT_EQ(lineup::lineup_file_text({}), sample_text.substr(0, sample_text.find('\n') + 1));
 }
 
 TEST(LineupFileForm, LinesThatAreNoStageAreSkippedByNumber) {
@@ -159,7 +159,7 @@ TEST(LineupFile, CreatedOnlyOnceALineupIsEnteredAndReadBack) {
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     again.stages.clear();
     save_lineup(again, path);
-    EXPECT_EQ(read_file(path), lineup::lineup_file_text({}, number_text));
+    EXPECT_EQ(read_file(path), lineup::lineup_file_text({}));
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
