@@ -3,13 +3,31 @@
 
 namespace noimd::calc {
 
+namespace {
+
+// File positions (from 1) of the two figures.
+constexpr int IP3i_field = 5;
+constexpr int Pn_field = 11;
+
+bool both_known(const DerivedResults& d) { return d.IP3i_known && d.Pn_known; }
+
+}  // namespace
+
+void note_loaded(DerivedResults& derived, const SavedValues& values, int fields_read) {
+    derived.IP3i_known = fields_read >= IP3i_field;
+    derived.Pn_known = fields_read >= Pn_field && values.Pn != 0.0f;
+}
+
 // Whichever IP3i and Pn were stored last, by either panel or by loading.
 void dynamic_range_compute(PanelContext& context) {
-    dynamic_range_of(context.values.IP3i, context.values.Pn, context.derived.DR);
+    DerivedResults& d = context.derived;
+    if (!both_known(d)) return;
+    dynamic_range_of(context.values.IP3i, context.values.Pn, d.DR);
+    d.DR_known = true;
 }
 
 void dynamic_range_show(PanelContext& context) {
-    show_value(context, 21, 39, "#####.# dB", context.derived.DR);
+    if (both_known(context.derived)) show_value(context, 21, 39, "#####.# dB", context.derived.DR);
 }
 
 }  // namespace noimd::calc

@@ -47,6 +47,9 @@ void imd_step_im(PanelContext& context, float delta) {
 void imd_recompute(PanelContext& context) {
     SavedValues& v = context.values;
     DerivedResults& d = context.derived;
+    // IP3i is known once stored, even when a later result fails.
+    v.IP3i = input_intercept_of(v.Pi, v.IM);
+    d.IP3i_known = true;
     two_tone_compute({v.Pi, v.IM, v.G, v.Pix}, {v.IP3i, v.IP3o, v.IMx, d.IMxLevel});
 
     show_value(context, 14, result_column, "-> IP3i =#####.# dBm", v.IP3i);

@@ -57,6 +57,9 @@ void noise_step_nf(PanelContext& context, float delta) {
 
 void noise_recompute(PanelContext& context) {
     SavedValues& v = context.values;
+    // Pn is known once stored, even when Urms fails.
+    v.Pn = noise_floor_of(v.B, v.NF);
+    context.derived.Pn_known = true;
     noise_floor_compute(v.B, v.NF, {v.Pn, v.Urms});
     dynamic_range_compute(context);
 

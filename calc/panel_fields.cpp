@@ -10,10 +10,13 @@ namespace noimd::calc {
 
 namespace {
 
-void store_with_follow_ups(SavedValues& values, float SavedValues::*input, float value) {
+// `nf_too_large_text` is the failure's text when T does not fit; null for
+// the general one.
+void store_with_follow_ups(SavedValues& values, float SavedValues::*input, float value,
+                           const char* nf_too_large_text) {
     values.*input = value;
     if (input == &SavedValues::IM) im_sign_rule(values.IM);
-    if (input == &SavedValues::NF) values.T = nf_to_t(values.NF);
+    if (input == &SavedValues::NF) values.T = nf_too_large_text ? nf_to_t(values.NF, nf_too_large_text) : nf_to_t(values.NF);
     if (input == &SavedValues::T) values.NF = t_to_nf(values.T);
 }
 
@@ -37,12 +40,14 @@ float SavedValues::*follow_up_of(float SavedValues::*input) {
 }
 
 void apply_input(SavedValues& values, float SavedValues::*input, float value, OnFailure on_failure) {
+    // A typed NF (panel 2, --print) is named in the failure; the lineup's
+    // copy of its chain NF keeps the general text.
     if (on_failure == OnFailure::keep_input) {
-        store_with_follow_ups(values, input, value);
+        store_with_follow_ups(values, input, value, nf_too_large);
         return;
     }
     SavedValues changed = values;
-    store_with_follow_ups(changed, input, value);
+    store_with_follow_ups(changed, input, value, nullptr);
     values = changed;
 }
 

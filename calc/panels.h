@@ -17,7 +17,20 @@ struct DerivedResults {
     float F1 = 0.0f;
     float NF1 = 0.0f;
     float T1 = 0.0f;
+
+    // Whether IP3i and Pn are real figures: read from the values file or
+    // computed in this run, never a stand-in 0 for a field the file did not
+    // hold. The dynamic range is computed and shown only from two known ones.
+    bool IP3i_known = false;
+    bool Pn_known = false;
+    bool DR_known = false;  // computed in this run
 };
+
+// Known-ness after loading: `fields_read` values were read from the file in
+// file order. A loaded IP3i is known (0 dBm is a real intercept); a loaded
+// Pn of exactly 0 is not, since a run that saved without computing it
+// wrote its stand-in 0, and no real noise floor is 0 dBm.
+void note_loaded(DerivedResults& derived, const SavedValues& values, int fields_read);
 
 struct PanelContext {
     console::Console& console;
@@ -48,7 +61,8 @@ void yratio_enter_nf2(PanelContext& context);
 void yratio_enter_g1(PanelContext& context);
 void yratio_recompute(PanelContext& context);
 
-// Shared by panels 1 and 2.
+// Shared by panels 1 and 2: only when IP3i and Pn are both known; otherwise
+// DR keeps its value and its place stays as it is.
 void dynamic_range_compute(PanelContext& context);
 void dynamic_range_show(PanelContext& context);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 #include "cli/figures.h"
 #include "console/number_entry.h"
@@ -133,9 +134,16 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<const F
         const std::string_view name = names.substr(0, comma);
         const Figure* figure = find_figure(name);
         if (figure == nullptr) {
-            const std::string what = name.empty() ? "'--get " + given + "': a name is empty"
-                                                  : "'" + std::string(name) + "' is not a figure";
-            return UsageError{what + "; the figures are " + figure_names()};
+            // Appended piece by piece: GCC's -O3 -Wrestrict misreads the
+            // chain of operator+ on a literal here.
+            std::string message = "'";
+            if (name.empty()) {
+                message.append("--get ").append(given).append("': a name is empty");
+            } else {
+                message.append(name).append("' is not a figure");
+            }
+            message.append("; the figures are ").append(figure_names());
+            return UsageError{std::move(message)};
         }
         out.push_back(figure);
         if (comma == std::string_view::npos) return std::nullopt;

@@ -101,7 +101,8 @@ int print_report(const CommandLine& line) {
     if (line.save) failure::install_fatal_signal_cleanup();
     SavedValues values;
     // --no-file: all seventeen values 0.0, no file read.
-    const std::string notice = line.no_file ? std::string() : load_values(values, line.file);
+    int fields_read = 0;
+    const std::string notice = line.no_file ? std::string() : load_values(values, line.file, &fields_read);
     if (!notice.empty()) {
         error_line(notice);
         if (line.save) {
@@ -109,7 +110,7 @@ int print_report(const CommandLine& line) {
             return status_cannot_run;
         }
     }
-    const PrintRun run = run_print(values, line.assignments);
+    const PrintRun run = run_print(values, line.assignments, fields_read);
     // The JSON holds the lineup when its file exists; --lineup prints its page.
     std::optional<ReportedLineup> lineup;
     if (line.lineup || line.json || names_lineup(line)) {

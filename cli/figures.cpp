@@ -109,8 +109,7 @@ std::optional<float> figure_value(const Figure& figure, const PrintRun& run, con
             if (run.failed(Calculation::noise)) return std::nullopt;
             break;
         case Source::dynamic_range:
-            // Whichever of panels 1 and 2 computed it last.
-            if (run.failed(Calculation::imd) && run.failed(Calculation::noise)) return std::nullopt;
+            if (!run.derived.DR_known) return std::nullopt;
             break;
         case Source::yratio:
             if (run.failed(Calculation::yratio)) return std::nullopt;

@@ -53,9 +53,10 @@ bool PrintRun::failed(Calculation calculation) const {
                        [&](const CalculationFailure& f) { return f.calculation == calculation; });
 }
 
-PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments) {
+PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments, int fields_read) {
     PrintRun run;
     run.values = values;
+    calc::note_loaded(run.derived, run.values, fields_read);
     for (const Assignment& assignment : assignments) apply(run, assignment);
 
     NoBackend backend;

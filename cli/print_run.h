@@ -32,8 +32,9 @@ struct PrintRun {
     bool failed(Calculation calculation) const;
 };
 
-// Starts from `values` (as loaded) and returns the finished run.
-PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments);
+// Starts from `values` (as loaded, `fields_read` of them from the file, which
+// decides which of IP3i and Pn are known) and returns the finished run.
+PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments, int fields_read);
 
 // The lineup beside a print run: its stages as loaded, the figures the page
 // shows for them with the run's bandwidth B, and the page itself as it

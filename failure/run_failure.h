@@ -12,4 +12,13 @@ public:
     explicit RunFailure(const char* what) : std::runtime_error(what) {}
 };
 
+// A calculation that cannot be done (a result beyond the single range, an
+// input a formula cannot take). Its text is the reason in the user's words
+// ("B must be above 0 kHz"), which the screen shows after the recovery and
+// the printed report beside the failed calculation.
+class CalculationError : public RunFailure {
+public:
+    explicit CalculationError(const char* reason) : RunFailure(reason) {}
+};
+
 }  // namespace noimd

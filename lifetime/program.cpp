@@ -23,7 +23,9 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
 
     // A missing or short file leaves the remaining values at 0.0 without a
     // word; a file that could not be read, or only in part, says so.
-    std::string notice = load_values(values, data_path);
+    int fields_read = 0;
+    std::string notice = load_values(values, data_path, &fields_read);
+    calc::note_loaded(derived, values, fields_read);
     // The lineup file beside the values file; its own problems show on the
     // lineup page, never here.
     lineup::LineupState lineup_state;
@@ -57,6 +59,11 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
                 }
             }
             return 0;
+        } catch (const mainscreen::PanelFailure& failure) {
+            // The recovery as for every failure, then the reason on the key
+            // bar row until the next key.
+            console.hide_cursor_mark();
+            notice = failure.what();
         } catch (const RunFailure&) {
             console.hide_cursor_mark();
         } catch (const console::InputEnded&) {

@@ -13,7 +13,7 @@
 #include "console/program_palette.h"
 #include "failure/run_failure.h"
 #include "info/blank_screen.h"
-#include "info/info_pages.h"
+#include "info/lineup_help.h"
 #include "lineup/lineup_layout.h"
 
 namespace noimd::lineup {
@@ -113,7 +113,7 @@ console::PageEnd Page::run() {
         message_.clear();
         if (key_is(key, console::KEY_F7)) return console::PageEnd::Exit;
         if (key_is(key, console::KEY_F1)) {
-            info::show_info_pages(console_);
+            info::show_lineup_help(console_);
             continue;
         }
         if (key == " " || key_is(key, console::KEY_ESC)) {

@@ -8,6 +8,41 @@
 
 namespace noimd::mainscreen {
 
+namespace {
+
+// The panel headings' words, as the key bar notice names the calculation.
+std::string_view panel_name(NavState panel) {
+    switch (panel) {
+        case NavState::Panel1: return "IMD";
+        case NavState::Panel2: return "Noise floor";
+        case NavState::Panel3: return "NF measurement";
+        case NavState::Menu: break;
+    }
+    return "";
+}
+
+// Runs one panel action; a calculation that fails leaves as PanelFailure,
+// with everything the action stored before it kept.
+template <typename Action>
+void run_panel_action(NavState panel, Action action) {
+    try {
+        action();
+    } catch (const CalculationError& failure) {
+        throw PanelFailure(failure_notice(panel, failure.what()));
+    }
+}
+
+}  // namespace
+
+std::string failure_notice(NavState panel, std::string_view reason) {
+    std::string notice(panel_name(panel));
+    notice += ": ";
+    notice += reason;
+    // One row, never wrapped.
+    if (notice.size() > console::screen_columns) notice.resize(console::screen_columns);
+    return notice;
+}
+
 void run_navigation(calc::PanelContext& context, const PageRunner& page, std::string_view notice) {
     console::Console& console = context.console;
     console::TextScreen& screen = console.screen();
@@ -33,10 +68,10 @@ void run_navigation(calc::PanelContext& context, const PageRunner& page, std::st
                 return;
             case Reaction::PanelAction:
                 // The action draws what it changes; the marks stay as they are.
-                rule->action(context);
+                run_panel_action(state, [&] { rule->action(context); });
                 continue;
             case Reaction::PanelStep:
-                rule->step(context, rule->delta);
+                run_panel_action(state, [&] { rule->step(context, rule->delta); });
                 continue;
             case Reaction::Enter:
                 state = rule->target;

@@ -84,7 +84,8 @@ std::string zeros_from(int first) {
 
 }  // namespace
 
-std::string load_values(SavedValues& values, const std::string& path) {
+std::string load_values(SavedValues& values, const std::string& path, int* fields_read) {
+    if (fields_read != nullptr) *fields_read = 0;
     const KeptFileContents file = read_kept_file(path);
     switch (file.status) {
         case KeptFileContents::Status::Missing:
@@ -97,6 +98,7 @@ std::string load_values(SavedValues& values, const std::string& path) {
     }
     const ValuesRead read =
         read_values_from(file.contents, values, file.status == KeptFileContents::Status::Cut);
+    if (fields_read != nullptr) *fields_read = read.stored;
     const int next = read.stored + 1;
     switch (read.stop) {
         case ValuesRead::Stop::Complete:

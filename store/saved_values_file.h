@@ -17,8 +17,10 @@ namespace noimd {
 // file, or a file that simply ends before the seventeenth value). A file that
 // exists but cannot be read, a value out of range and a file cut by the bound
 // before the seventeenth value each give a notice that says where the zeros
-// start.
-std::string load_values(SavedValues& values, const std::string& path);
+// start. `fields_read`, when given, gets how many values from the first on
+// the file held and were read (0 for a missing or unreadable file; the value
+// out of range, or cut, and those after it are not counted).
+std::string load_values(SavedValues& values, const std::string& path, int* fields_read = nullptr);
 
 // Replaces `path` with write_form(values) (replace_kept_file); on any failure
 // the previous file stays as it was and RunFailure carries the reason in the

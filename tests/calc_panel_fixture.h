@@ -28,8 +28,12 @@ struct Panel {
     DerivedResults derived;
     PanelContext context{console, values, derived};
 
-    // As a panel's key loop finds the screen: open, in the panel colour.
+    // As a panel's key loop finds the screen: open, in the panel colour. The
+    // values a test stores stand for those of a full values file, so IP3i and
+    // Pn count as known (the rule itself is tested on its own).
     Panel() {
+        derived.IP3i_known = true;
+        derived.Pn_known = true;
         screen().open_screen();
         screen().set_color(7);
     }

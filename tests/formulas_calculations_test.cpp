@@ -300,13 +300,16 @@ TEST(YFactor, NoMeasurementStoresYAndFails) {
         std::uint32_t Y;
         const char* reason;
     } rows[] = {
-        {"equal readings", 1.0f, 1.0f, 0x3F800000u, "Y = Pon / Poff must be above 1"},
-        {"Pon below Poff", 2.0f, 1.0f, 0x3F000000u, "Y = Pon / Poff must be above 1"},
-        {"Y too small for a single: 0", 1e30f, 1e-30f, 0x00000000u, "Y = Pon / Poff must be above 1"},
-        {"Poff -1, Pon 1 (Y -1)", -1.0f, 1.0f, 0xBF800000u, "Poff and Pon must be above 0"},
-        {"dBm readings -90 and -80 (Y 0.889)", -90.0f, -80.0f, 0x3F638E39u, "Poff and Pon must be above 0"},
-        {"Poff -1, Pon -3 (Y 3)", -1.0f, -3.0f, 0x40400000u, "Poff and Pon must be above 0"},
-        {"Pon 0", 1.0f, 0.0f, 0x00000000u, "Poff and Pon must be above 0"},
+        // The readings' reasons say what a user typing dBm should change.
+        {"equal readings", 1.0f, 1.0f, 0x3F800000u, "Y = Pon/Poff must be above 1 (linear readings, not dBm)"},
+        {"Pon below Poff", 2.0f, 1.0f, 0x3F000000u, "Y = Pon/Poff must be above 1 (linear readings, not dBm)"},
+        {"Y too small for a single: 0", 1e30f, 1e-30f, 0x00000000u,
+         "Y = Pon/Poff must be above 1 (linear readings, not dBm)"},
+        {"Poff -1, Pon 1 (Y -1)", -1.0f, 1.0f, 0xBF800000u, "Poff and Pon must be above 0 (linear readings, not dBm)"},
+        {"dBm readings -90 and -80 (Y 0.889)", -90.0f, -80.0f, 0x3F638E39u,
+         "Poff and Pon must be above 0 (linear readings, not dBm)"},
+        {"Poff -1, Pon -3 (Y 3)", -1.0f, -3.0f, 0x40400000u, "Poff and Pon must be above 0 (linear readings, not dBm)"},
+        {"Pon 0", 1.0f, 0.0f, 0x00000000u, "Poff and Pon must be above 0 (linear readings, not dBm)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);

@@ -340,6 +340,15 @@ TEST(LineupPage, ThePageAsLoaded) {
     EXPECT_EQ(screen.row_text(27).substr(3, 47), "Pn and DR need a bandwidth B above 0 in panel 2");
 }
 
+// F1 here shows the lineup's own help, not the main screen's pages.
+TEST(LineupPage, F1ShowsTheLineupHelp) {
+    PageRun page;
+    page.state.stages = three;
+    page.keys({keys::F1}).run();
+    EXPECT_FALSE(page.exit);
+    EXPECT_NE(page.row(2).find("The receiver lineup"), std::string::npos) << page.row(2);
+}
+
 TEST(LineupPage, WaysOut) {
     struct Case {
         const char* name;
@@ -353,6 +362,7 @@ TEST(LineupPage, WaysOut) {
         {"A", {ch('A')}, PageEnd::Exit},
         {"F2 and < stay", {keys::sc(60), ch('<')}, std::nullopt},
         {"F1, then Esc leaves the pages only", {keys::F1, keys::Esc}, std::nullopt},
+        {"F1, then F7 leaves the lineup's help only", {keys::F1, keys::F7}, std::nullopt},
         {"; and Ctrl+U come back to the page", {ch(';'), keys::Esc, keys::CtrlU, ch('x')}, std::nullopt},
     };
     for (const Case& c : cases) {

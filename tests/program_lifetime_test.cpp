@@ -216,15 +216,131 @@ TEST(Program, NoticesStandOnTheKeyBarRowUntilTheNextKey) {
         }
         EXPECT_FALSE(std::filesystem::exists("missing"));
     }
-    // A failed calculation and a missing or short file show nothing.
+    // A missing or short file shows nothing.
     write_file("short.dat", "1,2,3\r\n");
     RecordingBackend quiet;
-    quiet.key(keys::ch('2')).key(keys::Enter);
+    quiet.key(keys::ch('2')).key(keys::ch('1'));
     run_program(quiet, "short.dat");
     for (const TextScreen& frame : quiet.frames) EXPECT_EQ(frame.row_text(30), padded(key_bar));
     EXPECT_EQ(screen_state(quiet.frames.back()), "Menu");
 
     std::filesystem::current_path(before);
+}
+
+// A recomputation that fails runs the recovery as every failure does, and
+// then says why on the key bar row until the next key, which acts as it
+// would have without the notice.
+TEST(Program, AFailedCalculationSaysWhyOnTheKeyBarRow) {
+    TempDir dir;
+    const std::string blank_values = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    const struct {
+        const char* name;
+        std::string file;  // empty: none
+        std::vector<KeyPress> keys;  // up to and with the key whose action fails
+        const char* notice;
+        KeyPress next;
+        const char* state_after;
+        const char* saved;  // by F7 after the next key; nullptr: not looked at
+    } cases[] = {
+        {"panel 1: IP3i beyond the single range", "0,0,-3E+38,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n",
+         {keys::ch('1'), keys::ch('i'), keys::ch('3'), keys::ch('e'), keys::ch('3'), keys::ch('8'), keys::Enter},
+         "IMD: IP3i = Pi - IM/2 is beyond 3.4E+38: Pi or IM is too large", keys::ch('3'), "Panel3",
+         "0,3E+38,-3E+38,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"},
+        {"panel 2: B of 0 typed", "", {keys::ch('2'), keys::ch('b'), keys::ch('0'), keys::Enter},
+         "Noise floor: B must be above 0 kHz", keys::ch('1'), "Panel1", blank_values.c_str()},
+        {"panel 2: an NF step with B 0", "", {keys::ch('2'), keys::Up}, "Noise floor: B must be above 0 kHz",
+         keys::ch('3'), "Panel3", nullptr},
+        {"panel 3: ENR before the readings", "", {keys::ch('3'), keys::ch('e'), keys::ch('5'), keys::Enter},
+         "NF measurement: Poff and Pon must be above 0 (linear readings, not dBm)", keys::ch('1'), "Panel1",
+         "0,0,0,0,0,0,0,0,0,0,0,0,5,0,0,0,0\r\n"},
+        {"panel 3: loaded readings with Pon below Poff", "0,0,0,0,0,0,0,0,0,0,0,0,15,1,2,0,0\r\n",
+         {keys::ch('3'), keys::Enter}, "NF measurement: Y = Pon/Poff must be above 1 (linear readings, not dBm)",
+         keys::Esc, "Menu", "0,0,0,0,0,0,0,0,0,0,0,0,15,1,2,0,0\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("noimd.dat");
+        std::filesystem::remove(path);
+        if (!c.file.empty()) write_file(path, c.file);
+        RecordingBackend backend;
+        for (const KeyPress& key : c.keys) backend.key(key);
+        backend.key(c.next).key(keys::F7);
+        EXPECT_EQ(run_program(backend, path), 0);
+        EXPECT_FALSE(backend.events_left());
+
+        std::size_t at = 0;
+        while (at < backend.frames.size() && backend.frames[at].row_text(30) != padded(c.notice)) ++at;
+        ASSERT_LT(at + 1, backend.frames.size()) << "no notice";
+        const TextScreen& notice = backend.frames[at];
+        EXPECT_EQ(screen_state(notice), "Menu");
+        EXPECT_EQ(notice.row_attributes(30), std::string(80, '3'));
+
+        // Rows 1 to 29 are the screen the recovery drew, unscrolled: the
+        // one a start on the values it left shows.
+        RecordingBackend fresh;
+        fresh.key(keys::F7);
+        run_program(fresh, path);
+        ASSERT_FALSE(fresh.frames.empty());
+        EXPECT_TRUE(same_above_key_bar(notice, fresh.frames[0]));
+
+        const TextScreen& after = backend.frames[at + 1];
+        EXPECT_EQ(after.row_text(30), padded(key_bar));
+        EXPECT_EQ(screen_state(after), c.state_after);
+        // What was stored before the failure stays stored.
+        if (c.saved) {
+            EXPECT_EQ(read_file(path), c.saved);
+        }
+    }
+}
+
+// The dynamic range is shown only from two known figures: IP3i and Pn read
+// from the file (a loaded Pn of exactly 0 is a stand-in) or computed in this
+// run. Otherwise its place stays empty.
+TEST(Program, TheDynamicRangeOnlyFromTwoKnownFigures) {
+    TempDir dir;
+    const std::vector<KeyPress> panel1 = {keys::ch('1'), keys::ch('i'), keys::ch('-'), keys::ch('2'),
+                                          keys::ch('0'), keys::Enter, keys::ch('m'), keys::ch('-'),
+                                          keys::ch('6'), keys::ch('0'), keys::Enter, keys::Esc};
+    const std::vector<KeyPress> panel2 = {keys::ch('2'), keys::ch('b'), keys::ch('1'), keys::Enter, keys::Esc};
+    const auto both = [](std::vector<KeyPress> a, const std::vector<KeyPress>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::string blank(10, ' ');
+    const struct {
+        const char* name;
+        std::string file;  // empty: none
+        std::vector<KeyPress> keys;
+        std::string shown;  // at row 21, column 39
+    } cases[] = {
+        {"no file, panel 1 alone", "", panel1, blank},
+        {"no file, panel 2 alone", "", panel2, blank},
+        {"no file, panel 1 then panel 2", "", both(panel1, panel2), "  102.7 dB"},
+        {"no file, panel 2 then panel 1", "", both(panel2, panel1), "  102.7 dB"},
+        {"a file that ends after IP3i, panel 2 alone", "0,-20,-60,-40,10\r\n", panel2, "  102.7 dB"},
+        {"a file that ends after an IP3i of 0, panel 2 alone", "0,0,0,0,0\r\n", panel2, "   96.0 dB"},
+        {"a file that ends after IP3i, panel 1 alone", "0,0,0,0,10\r\n", {keys::ch('1'), keys::Enter}, blank},
+        {"a full file, panel 1 alone", "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n",
+         {keys::ch('1'), keys::Enter}, "   87.0 dB"},
+        {"a full file with Pn 0, panel 1 alone", "20,-30,-60,-40,0,20,-80,2.4,10,2610,0,.0625,15,10,1,10,20\r\n",
+         {keys::ch('1'), keys::Enter}, blank},
+        {"values from an out-of-range third on start from zeros", "0,0,1E+40,0,10,0,0,0,0,0,-130,0,0,0,0,0,0\r\n",
+         {keys::ch('1'), keys::Enter}, blank},
+        {"a failed Pn store leaves Pn unknown", "", both({keys::ch('2'), keys::ch('b'), keys::ch('0'), keys::Enter},
+                                                         panel1), blank},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("noimd.dat");
+        std::filesystem::remove(path);
+        if (!c.file.empty()) write_file(path, c.file);
+        console::ScriptedBackend backend;
+        for (const KeyPress& key : c.keys) backend.key(key);
+        backend.key(keys::F7);
+        EXPECT_EQ(run_program(backend, path), 0);
+        EXPECT_EQ(text_at(backend.shown(), 21, 39, 10), c.shown);
+        EXPECT_EQ(text_at(backend.shown(), 21, 14, 17), "-> Dynamic range:");
+    }
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ Typed typed_run(const std::string& file_contents, std::string_view script) {
 
 PrintRun printed_run(const std::string& file_contents, const std::vector<std::string>& arguments) {
     SavedValues values;
-    if (!file_contents.empty()) read_values(file_contents, values);
-    return run_print(values, assignments_of(arguments));
+    const int fields_read = read_values_from(file_contents, values).stored;
+    return run_print(values, assignments_of(arguments), fields_read);
 }
 
 std::string shown_colours(const TextScreen& screen, int row) {
@@ -204,8 +204,8 @@ TEST(PrintReport, AFailureEmptiesOnlyItsOwnBlock) {
         EXPECT_EQ(noise(run), blank_block(3, 22));
         EXPECT_EQ(imd(run), imd(good));
         EXPECT_EQ(yratio(run), yratio(good));
-        // The dynamic range is panel 1's, against the Pn still 0.
-        EXPECT_EQ(run.screen.row_text(21).substr(38, 10), "    6.7 dB");
+        // No dynamic range: the Pn still 0 is a stand-in, not a noise floor.
+        EXPECT_EQ(run.screen.row_text(21).substr(38, 10), std::string(10, ' '));
     }
     {
         SCOPED_TRACE("Poff 0");
@@ -251,18 +251,26 @@ TEST(PrintReport, FailuresNameTheCalculationAndTheReason) {
         Calculation calculation;
         const char* reason;
     } cases[] = {
-        {"", {"Pi=3e38", "IM=-3e38"}, Calculation::imd, "IP3i is out of range"},
-        {"", {"Pi=3e38", "G=3e38"}, Calculation::imd, "IP3o is out of range"},
-        {"", {"Pi=3e38", "Pix=-3e38"}, Calculation::imd, "IMx is out of range"},
-        {huge_pn, {"Pi=-3e38", "Pix=-3e38"}, Calculation::imd, "the dynamic range is out of range"},
+        {"", {"Pi=3e38", "IM=-3e38"}, Calculation::imd, "IP3i = Pi - IM/2 is beyond 3.4E+38: Pi or IM is too large"},
+        {"", {"Pi=3e38", "G=3e38"}, Calculation::imd, "IP3o = IP3i + G is beyond 3.4E+38: G (or IP3i) is too large"},
+        {"", {"Pi=3e38", "Pix=-3e38"}, Calculation::imd,
+         "IMx = 2 (Pix - IP3i) is beyond 3.4E+38: Pix (or IP3i) is too large"},
+        {huge_pn, {"Pi=-3e38", "Pix=-3e38"}, Calculation::imd,
+         "DR = 2/3 (IP3i - Pn) is beyond 3.4E+38: IP3i or Pn is too large"},
         {"", {"B=-1"}, Calculation::noise, "B must be above 0 kHz"},
         {"", {"T=-300"}, Calculation::noise, "T must be above -290 K"},
-        {"", {"NF=400"}, Calculation::noise, "the noise temperature for this NF is out of range"},
-        {huge_nf, {"B=1"}, Calculation::noise, "Urms is out of range"},
+        {"", {"NF=400"}, Calculation::noise, "T is beyond 3.4E+38 K: NF must be below 360.69 dB"},
+        {huge_nf, {"B=1"}, Calculation::noise, "Urms is beyond 3.4E+38 uV: Pn must be below 663.6 dBm (lower NF)"},
         {huge_nf, {"B=1", "NF=-3e38", "NF=3e38", "T=1"}, Calculation::noise,
-         "the noise temperature for this NF is out of range"},
+         "T is beyond 3.4E+38 K: NF must be below 360.69 dB"},
         {"", {"ENR=15", "NF2=10", "G1=3", "Pon=11"}, Calculation::yratio,
          "NF2 and G1 leave no noise to the first stage (F1 not above 0)"},
+        {"", {"ENR=361"}, Calculation::yratio, "T is beyond 3.4E+38 K: NF must be below 360.69 dB (lower ENR)"},
+        {"", {"ENR=15", "G1=-49321"}, Calculation::yratio,
+         "G1 is too small: 10^(G1/10) is 0 at or below -49320.75 dB"},
+        {"", {"ENR=15", "NF2=10", "G1=-400"}, Calculation::yratio,
+         "F1 is beyond 3.4E+38: G1 is too small or NF2 too large"},
+        {"", {"Poff=1e-30", "Pon=1e10"}, Calculation::yratio, "Y = Pon/Poff is beyond 3.4E+38: Poff is too small"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = working;
@@ -272,6 +280,11 @@ TEST(PrintReport, FailuresNameTheCalculationAndTheReason) {
         ASSERT_EQ(run.failures.size(), 1u);
         EXPECT_EQ(run.failures[0].calculation, c.calculation);
         EXPECT_EQ(run.failures[0].reason, c.reason);
+        // On the screen, after the panel's name, in one row.
+        const std::size_t name = c.calculation == Calculation::imd     ? std::string("IMD: ").size()
+                                 : c.calculation == Calculation::noise ? std::string("Noise floor: ").size()
+                                                                       : std::string("NF measurement: ").size();
+        EXPECT_LE(std::string(c.reason).size() + name, 80u);
     }
     EXPECT_STREQ(calculation_name(Calculation::imd), "IMD");
     EXPECT_STREQ(calculation_name(Calculation::noise), "noise floor");
@@ -541,10 +554,10 @@ TEST(GetReport, TheNamedFiguresOnlyAndTheirReasons) {
         {"a first start: the Y-factor panel's failure is not Pn's", {"NF=3", "B=10"}, "Pn", "",
          "-130.99988\n", {}},
         {"the Y-factor panel named", {"NF=3", "B=10"}, "Pn,NFtot,Ttot", "",
-         "-130.99988\n\n\n", {"NF measurement: Poff and Pon must be above 0"}},
+         "-130.99988\n\n\n", {"NF measurement: Poff and Pon must be above 0 (linear readings, not dBm)"}},
         {"an input always has its value", {"T=-290", "B=1"}, "T,NF,Pn", "",
          "-290\n0\n\n", {"noise floor: T must be above -290 K"}},
-        {"panel 2 failed: the reason once", {"B=0", "Pi=-20", "IM=-60"}, "Pn,Urms,Pn,IP3i", "",
+        {"panel 2 failed: the reason once, also for DR", {"B=0", "Pi=-20", "IM=-60"}, "Pn,DR,Pn,IP3i", "",
          "\n\n\n10\n", {"noise floor: B must be above 0 kHz"}},
         {"lineup figures", {"B=10"}, "lineup.G,lineup.nf,lineup.OIP3", "chain.lineup",
          "25\n1.7206781\n30.000063\n", {}},
@@ -563,13 +576,53 @@ TEST(GetReport, TheNamedFiguresOnlyAndTheirReasons) {
         for (std::string& argument : arguments) argv.push_back(argument.data());
         const ParseResult parsed = parse_command_line(static_cast<int>(argv.size()), argv.data());
         ASSERT_TRUE(parsed.line) << parsed.error.message;
-        const PrintRun run = run_print(SavedValues{}, parsed.line->assignments);
+        const PrintRun run = run_print(SavedValues{}, parsed.line->assignments, 0);
         std::optional<LineupRun> lineup;
         if (*c.lineup) lineup = lineup_of(c.lineup, run.values.B);
         const GetReport report = get_report(parsed.line->get, run, lineup ? &*lineup : nullptr, "no lineup here");
         EXPECT_EQ(report.output, c.output);
         EXPECT_EQ(report.reasons, c.reasons);
         EXPECT_EQ(report.complete, c.reasons.empty());
+    }
+}
+
+// --print and --json take the dynamic range only from two known figures, as
+// the screen does: IP3i and Pn read from the file (a Pn of exactly 0 is a
+// stand-in) or computed by this run's recomputations.
+TEST(PrintReport, TheDynamicRangeOnlyFromTwoKnownFigures) {
+    const std::string full = "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n";
+    const std::string full_pn_0 = "20,-30,-60,-40,0,20,-80,2.4,10,2610,0,.0625,15,10,1,10,20\r\n";
+    const std::string to_ip3i = "0,-20,-60,-40,10\r\n";
+    const std::vector<std::string> imd_fails = {"Pi=3e38", "IM=-3e38"};
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> arguments;
+        std::optional<float> DR;
+        const char* shown;  // row 21 from column 39
+    } cases[] = {
+        {"no file, panel 2 fails", "", {"Pi=-20", "IM=-60", "B=0"}, std::nullopt, ""},
+        {"no file, panel 1 fails", "", {"Pi=3e38", "IM=-3e38", "B=1"}, std::nullopt, ""},
+        {"no file, both computed", "", {"Pi=-20", "IM=-60", "B=1"}, 308.0f / 3.0f, "  102.7 dB"},
+        {"a file that ends after IP3i, panel 1 fails", to_ip3i, {"Pi=3e38", "IM=-3e38", "B=1"}, 308.0f / 3.0f,
+         "  102.7 dB"},
+        {"a file that ends after IP3i, panel 2 fails", to_ip3i, {"B=0"}, std::nullopt, ""},
+        {"a full file, panel 2 fails", full, {"B=0"}, 87.0f, "   87.0 dB"},
+        {"a full file with Pn 0, panel 2 fails", full_pn_0, {"B=0"}, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrintRun run = printed_run(c.file, c.arguments);
+        const std::map<std::string, float> results = json_numbers(json_report(run), "results");
+        EXPECT_EQ(results.contains("DR"), c.DR.has_value());
+        if (c.DR && results.contains("DR")) {
+            EXPECT_FLOAT_EQ(results.at("DR"), *c.DR);
+        }
+        const std::string row = run.screen.row_text(21);
+        EXPECT_EQ(row.substr(38, std::string(c.shown).size()), c.shown);
+        if (!c.DR) {
+            EXPECT_EQ(row.substr(38, 10), std::string(10, ' '));
+        }
     }
 }
 

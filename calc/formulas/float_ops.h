@@ -3,7 +3,8 @@
 // formula runs in long double (the x87 80-bit format, 64-bit significand) from
 // the stored singles and single constants, and each result is rounded to
 // single where it is stored. A result that cannot be represented, a division
-// by zero and a logarithm of a number not above zero raise RunFailure.
+// by zero and a logarithm of a number not above zero raise CalculationError
+// (a RunFailure).
 #include <bit>
 #include <cstdint>
 #include <limits>

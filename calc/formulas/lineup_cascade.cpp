@@ -19,7 +19,7 @@ long double ratio_of(float decibels) { return power(10.0f, decibels / 10.0L); }
 long double gain_before(std::span<const CascadeStageResults> results, std::size_t k) {
     if (k == 0) return 1.0L;
     const std::optional<float>& before = results[k - 1].G;
-    if (!before) throw RunFailure("the gain before this stage is outside the single range");
+    if (!before) throw CalculationError("the gain before this stage is outside the single range");
     return ratio_of(*before);
 }
 

@@ -13,7 +13,8 @@ struct NoiseFloorResults {
 // 10^(Pn/10) mW across 50 ohm. B not above zero raises RunFailure.
 void noise_floor_compute(float B, float NF, const NoiseFloorResults& results);
 
-// Pn alone, by the same formula, rounded to single.
+// Pn alone, by the same formula, rounded to single; B not above zero raises
+// CalculationError as well.
 float noise_floor_of(float B, float NF);
 
 }  // namespace noimd::calc

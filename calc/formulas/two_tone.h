@@ -23,8 +23,11 @@ struct TwoToneResults {
 };
 
 // IP3i = Pi - IM/2, IP3o = IP3i + G, IMx = (IP3i - Pix) * -2,
-// IMxLevel = Pix + IMx.
+// IMxLevel = Pix + IMx. Each failure names the result and what to change.
 void two_tone_compute(const TwoToneInputs& inputs, const TwoToneResults& results);
+
+// IP3i alone, by the same formula, rounded to single.
+float input_intercept_of(float Pi, float IM);
 
 // A typed product level is taken as below the tones: positive becomes negative.
 void im_sign_rule(float& IM);

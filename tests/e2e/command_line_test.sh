@@ -83,7 +83,7 @@ row 0 "$title" "" --pr G=3 $OK
 row 0 "$title" "" --print --save --file saved.dat $OK
 row 0 "$title" "" G=1 pi=-20 $OK --print IM=12 G=
 row 0 "$title" "" --print -- Pi=-20 $OK
-row 3 '{"inputs": {"G": 0, "Pi": 0, "IM": -12, "Pix": 0, "B": 0, "NF": 0, "T": 0, "ENR": 0, "Pon": 0, "Poff": 0, "NF2": 0, "G1": 0}, "results": {"IP3i": 6, "IP3o": 6, "IMx": -12, "IMxLevel": -12, "DR": 4}, '"$units"', "failed": {"noise": "B must be above 0 kHz", "yratio": "Poff and Pon must be above 0"}}' \
+row 3 '{"inputs": {"G": 0, "Pi": 0, "IM": -12, "Pix": 0, "B": 0, "NF": 0, "T": 0, "ENR": 0, "Pon": 0, "Poff": 0, "NF2": 0, "G1": 0}, "results": {"IP3i": 6, "IP3o": 6, "IMx": -12, "IMxLevel": -12}, '"$units"', "failed": {"noise": "B must be above 0 kHz", "yratio": "Poff and Pon must be above 0 (linear readings, not dBm)"}}' \
     "noise floor: B must be above 0 kHz" --print --json IM=12 B=0 Poff=0
 row 3 "$title" "noise floor: B must be above 0 kHz" --print Pi=-20 IM=-60 Poff=1 Pon=2
 row 3 "$title" "noise floor: T must be above -290 K" --print T=-290 B=1 Poff=1 Pon=2
@@ -130,7 +130,7 @@ row 0 '{"inputs": {"G": 0, "Pi": 0, "IM": 0, "Pix": 0, "B": 1, "NF": 0, "T": 0, 
 row 2 "" "noimd: --lineup needs --print" --lineup
 row 0 "-130.99988" "" --print --get Pn NF=3 B=10
 row 0 "-130.99988" "" --print --get pn NF=3 B=10 --save -f adir/got.dat
-row 3 "" "NF measurement: Poff and Pon must be above 0" --print --get NFtot,Pn NF=3 B=10
+row 3 "" "NF measurement: Poff and Pon must be above 0 (linear readings, not dBm)" --print --get NFtot,Pn NF=3 B=10
 row 0 "23" "" --print --get lineup.G,lineup.IIP3 -f adir/chain.dat
 row 3 "" "lineup: no lineup file noimd.lineup" --print --get lineup.G,B
 row 3 "" "lineup: --no-file reads no lineup file" --print -n --get lineup.G

@@ -34,7 +34,8 @@ pane_blank() {
     return 1
 }
 
-IMD_RESULTS=(14 4 "-> IP3i =    0.0 dBm" 15 4 "-> IP3o =    0.0 dBm" 21 39 "    0.0 dB")
+# A first start: no noise floor yet, so the dynamic range's place stays blank.
+IMD_RESULTS=(14 4 "-> IP3i =    0.0 dBm" 15 4 "-> IP3o =    0.0 dBm" 21 39 "          ")
 # The main screen as a rebuild leaves it: inputs, no results, the menu marks.
 rebuilt_at_menu() {
     local row

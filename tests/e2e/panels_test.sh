@@ -54,10 +54,13 @@ end_run() {
     e2e_check "$1: noimd.dat holds $2" file_is "$DIR/noimd.dat" "$2"
 }
 
-# IP3i, IP3o, the product level in dBm and relative in dBc, and DR, as shown.
+# IP3i, IP3o, the product level in dBm and relative in dBc, and DR, as shown;
+# an empty DR: its place is blank.
 imd_results() {
+    local dr="$5 dB"
+    [ -n "$5" ] || dr="$(repeat ' ' 10)"
     session_wait_at 14 4 "-> IP3i =$1 dBm" 15 4 "-> IP3o =$2 dBm" \
-        17 4 "-> IMx  =$3 dBm" 18 4 "        ($4 dBc)" 21 39 "$5 dB"
+        17 4 "-> IMx  =$3 dBm" 18 4 "        ($4 dBc)" 21 39 "$dr"
 }
 # Pn, Urms and DR, as shown.
 noise_results() {
@@ -69,36 +72,36 @@ yratio_results() {
         19 56 "For the 1. stage:" 20 56 "-> NF1 =$3 dB" 21 56 "-> T1  =$4 K "
 }
 
-echo "run 1: panel 1 from a first start (noise floor Pn still 0)"
+echo "run 1: panel 1 from a first start (no noise floor yet, so no dynamic range)"
 start_run "run 1"
 session_keys 1
 e2e_check "panel 1 active" session_wait_marks 1
 enter i 12 6 "Pi / dBm  :" -20
 e2e_check "Pi -20: its line, the prompt cleared" session_wait_at 6 5 "1. Pi  =  -20.0 dBm" 12 6 "$(repeat ' ' 22)"
-e2e_check "Pi -20: IMx not 30 dB down, so asterisks; DR from Pn 0" \
-    imd_results "  -20.0" "  -20.0" " ******" " ******" "  -13.3"
+e2e_check "Pi -20: IMx not 30 dB down, so asterisks; no DR without a noise floor" \
+    imd_results "  -20.0" "  -20.0" " ******" " ******" ""
 enter m 12 6 "IM / dBc  :" 12
 e2e_check "IM typed as 12 is kept as -12.0" session_wait_at 7 5 "2. IM  =  -12.0 dBc"
-e2e_check "IM -12: IP3i -14" imd_results "  -14.0" "  -14.0" " ******" " ******" "   -9.3"
+e2e_check "IM -12: IP3i -14" imd_results "  -14.0" "  -14.0" " ******" " ******" ""
 enter 2 12 6 "IM / dBc  :" -60
 enter g 12 6 "Gain / dB  :" 10
-e2e_check "G 10: IP3o follows" imd_results "   10.0" "   20.0" " ******" " ******" "    6.7"
+e2e_check "G 10: IP3o follows" imd_results "   10.0" "   20.0" " ******" " ******" ""
 enter x 12 6 "Pix / dBm :" -40
-e2e_check "Pix -40: the products shown" imd_results "   10.0" "   20.0" " -140.0" " -100.0" "    6.7"
+e2e_check "Pix -40: the products shown" imd_results "   10.0" "   20.0" " -140.0" " -100.0" ""
 e2e_check "Pix -40: all four input lines" session_wait_at 6 5 "1. Pi  =  -20.0 dBm" \
     7 5 "2. IM  =  -60.0 dBc" 8 5 "3. G   =   10.0 dB" 10 5 "4. Pix =  -40.0 dBm"
 session_keys Up
 e2e_check "Up: IM -59" session_wait_at 7 5 "2. IM  =  -59.0 dBc"
-e2e_check "Up: results follow" imd_results "    9.5" "   19.5" " -139.0" "  -99.0" "    6.3"
+e2e_check "Up: results follow" imd_results "    9.5" "   19.5" " -139.0" "  -99.0" ""
 session_keys H
-e2e_check "H steps up as Up does" imd_results "    9.0" "   19.0" " -138.0" "  -98.0" "    6.0"
+e2e_check "H steps up as Up does" imd_results "    9.0" "   19.0" " -138.0" "  -98.0" ""
 session_keys Down
 e2e_check "Down: IM -59" session_wait_at 7 5 "2. IM  =  -59.0 dBc"
 session_keys P
 e2e_check "P steps down as Down does: IM -60" session_wait_at 7 5 "2. IM  =  -60.0 dBc"
-e2e_check "back at IM -60" imd_results "   10.0" "   20.0" " -140.0" " -100.0" "    6.7"
+e2e_check "back at IM -60" imd_results "   10.0" "   20.0" " -140.0" " -100.0" ""
 session_keys Enter
-e2e_check "Enter recomputes the same" imd_results "   10.0" "   20.0" " -140.0" " -100.0" "    6.7"
+e2e_check "Enter recomputes the same" imd_results "   10.0" "   20.0" " -140.0" " -100.0" ""
 end_run "run 1" "10,-20,-60,-40,10,20,-100,0,0,0,0,0,0,0,0,0,0"
 
 echo "run 2: panel 2, with the IP3i kept from run 1"

@@ -1,0 +1,19 @@
+#pragma once
+// The lineup page's own help page (F1 there): its keys, its formulas in the
+// notation of the information pages, and the file it keeps. Esc, F7 or
+// space goes back to the page.
+#include <span>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace noimd::info {
+
+// The lines in order; the first belongs on row 2, and none is longer than
+// 79 characters nor goes below row 27.
+std::span<const std::string_view> lineup_help_lines();
+
+// Returns when the user leaves the help; the screen is left cleared.
+void show_lineup_help(console::Console& console);
+
+}  // namespace noimd::info
