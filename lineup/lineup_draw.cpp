@@ -195,7 +195,7 @@ void draw_lineup_page(console::TextScreen& screen, const std::vector<Stage>& sta
 }
 
 void draw_loaded_lineup(console::TextScreen& screen, const LineupState& state, float B) {
-    const Figures figures = lineup_figures(state.stages, B);
+    const Figures figures = lineup_figures(state.stages, state.settings, B);
     draw_lineup_page(screen, state.stages, figures, B,
                      state.file_notice.empty() ? figures.failure : state.file_notice, nullptr);
 }

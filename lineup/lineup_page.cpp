@@ -95,7 +95,7 @@ private:
 };
 
 void Page::draw() {
-    const Figures figures = lineup_figures(state_.stages, context_.values.B);
+    const Figures figures = lineup_figures(state_.stages, state_.settings, context_.values.B);
     std::string_view status = message_;
     if (status.empty()) status = state_.file_notice;
     if (status.empty()) status = figures.failure;
@@ -201,7 +201,7 @@ void Page::ask_remove() {
 }
 
 void Page::copy_nf() {
-    const Figures figures = lineup_figures(state_.stages, context_.values.B);
+    const Figures figures = lineup_figures(state_.stages, state_.settings, context_.values.B);
     if (!figures.NF) {
         message_ = state_.stages.empty() ? "No chain NF to copy: the lineup is empty"
                                          : "No chain NF to copy; panel 2 is unchanged";

@@ -16,7 +16,9 @@ enum class Field { Name, G, NF, IIP3 };
 // The lineup of the session and what the page remembers between visits.
 struct LineupState {
     std::vector<Stage> stages;
+    ChainSettings settings;
     std::vector<Stage> kept;  // as the file holds them (or held at start)
+    ChainSettings kept_settings;
     bool file_exists = false;
     // Set by loading (skipped lines, a read that failed); shown on the status
     // row until the lineup changes.
@@ -24,9 +26,12 @@ struct LineupState {
     std::size_t chosen = 0;  // stage index
     Field field = Field::G;
 
-    // Created only once a lineup has been entered; rewritten only when changed.
+    // Created only once a lineup or a setting has been entered; rewritten
+    // only when changed.
     bool needs_saving() const {
-        return !same_stages(stages, kept) && (file_exists || !stages.empty());
+        const bool changed = !same_stages(stages, kept) || !same_settings(settings, kept_settings);
+        const bool anything = !stages.empty() || settings.Pin || settings.SNR || settings.Tphys;
+        return changed && (file_exists || anything);
     }
 };
 

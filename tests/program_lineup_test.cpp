@@ -34,7 +34,9 @@ std::string text_at(const TextScreen& screen, int row, int column, std::size_t l
 }
 
 const std::string zeros = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
-const std::string header = "# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name\n";
+const std::string header =
+    "# noimd lineup 2\n"
+    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name\n";
 const console::KeyPress F2 = keys::sc(60);
 
 TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
@@ -46,7 +48,7 @@ TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
     backend.key(keys::F7);
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
     EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros) << "noimd.dat keeps its form";
-    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "15,1.2,,LNA\n");
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "15,1.2,,,,LNA\n");
 
     console::ScriptedBackend again;
     again.text("4");

@@ -452,7 +452,7 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
             name = std::regex_replace(name, std::regex(R"(\\(.))"), "$1");
             EXPECT_EQ(name, s.name);
             EXPECT_EQ(bits(single_of((*it)[2])), bits(s.G));
-            EXPECT_EQ(bits(single_of((*it)[3])), bits(s.NF));
+            EXPECT_EQ(bits(single_of((*it)[3])), bits(s.NF.value()));
             if (s.IIP3) {
                 EXPECT_EQ(bits(single_of((*it)[4])), bits(*s.IIP3));
             } else {

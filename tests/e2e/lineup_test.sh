@@ -44,7 +44,9 @@ session_keys F7
 e2e_check "F7 from the page ends with status 0" [ "$(session_exit_status)" = 0 ]
 e2e_check "terminal restored" session_restored
 e2e_check "F7 wrote noimd.dat" file_is "$DIR/noimd.dat" "$(repeat '0,' 16)0"
-e2e_check "F7 wrote noimd.lineup" cmp -s "$DIR/noimd.lineup" \
-    <(printf '%s\n' '# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name' '15,1.2,,LNA, 1 GHz')
+e2e_check "F7 wrote noimd.lineup in its versioned form" cmp -s "$DIR/noimd.lineup" \
+    <(printf '%s\n' '# noimd lineup 2' \
+        '# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name' \
+        '15,1.2,,,,LNA, 1 GHz')
 
 e2e_finish
