@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/glyphs.h"
+#include "console/path_name.h"
 #include "failure/run_failure.h"
 #include "cli/command_line.h"
 #include "cli/json_report.h"
@@ -49,7 +50,7 @@ bool refuse_named_file(const std::string& path) {
 // lineup would overwrite the values or go nowhere.
 bool refuse_lineup_name(const std::string& path) {
     if (lineup::lineup_path_for(path)) return false;
-    const std::string name(lineup::file_name_of(path));
+    const std::string name(console::file_name_of(path));
     if (name.empty() || name == "." || name == "..") {
         error_line(path + ": names no file, so the lineup has no file beside it");
     } else {
@@ -119,19 +120,21 @@ int print_report(const CommandLine& line) {
 
 }  // namespace
 
-int run_command_line(int argc, char* argv[], InteractiveRun interactive) {
+CommandOutcome run_command_line(int argc, char* argv[]) {
     const ParseResult parsed = parse_command_line(argc, argv);
     if (!parsed.line) {
         error_line(parsed.error.message);
         std::fprintf(stderr, "%s\n", usage_hint);
-        return status_usage;
+        return {status_usage, std::nullopt};
     }
     const CommandLine& line = *parsed.line;
-    if (line.help) return write_out(usage_text()) ? status_done : status_cannot_run;
-    if (line.version) return write_out("noimd " NOIMD_VERSION "\n") ? status_done : status_cannot_run;
-    if (line.file_named && (refuse_named_file(line.file) || refuse_lineup_name(line.file))) return status_usage;
-    if (line.print) return print_report(line);
-    return interactive(line.file);
+    if (line.help) return {write_out(usage_text()) ? status_done : status_cannot_run, std::nullopt};
+    if (line.version) return {write_out("noimd " NOIMD_VERSION "\n") ? status_done : status_cannot_run, std::nullopt};
+    if (line.file_named && (refuse_named_file(line.file) || refuse_lineup_name(line.file))) {
+        return {status_usage, std::nullopt};
+    }
+    if (line.print) return {print_report(line), std::nullopt};
+    return {status_done, line.file};
 }
 
 }  // namespace noimd

@@ -1,6 +1,7 @@
 #pragma once
 // What the command line asks for: the help, the version, a printed report,
-// or the calculator itself (run by `interactive` on the values file).
+// or the calculator itself, which the program's entry runs on the values file.
+#include <optional>
 #include <string>
 
 namespace noimd {
@@ -11,8 +12,13 @@ inline constexpr int status_cannot_run = 1;  // could not run, or not save
 inline constexpr int status_usage = 2;
 inline constexpr int status_calculation_failed = 3;
 
-using InteractiveRun = int (*)(const std::string& values_path);
+// Either the command line is done and the program exits with `status`, or
+// the calculator is to run on the values file `calculator_file`.
+struct CommandOutcome {
+    int status = status_done;
+    std::optional<std::string> calculator_file;
+};
 
-int run_command_line(int argc, char* argv[], InteractiveRun interactive);
+CommandOutcome run_command_line(int argc, char* argv[]);
 
 }  // namespace noimd

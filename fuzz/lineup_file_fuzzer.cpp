@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "store/saved_values_file.h"
 #include "lineup/lineup_file_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.settings.Tphys && !(*parsed.settings.Tphys > 0.0f)) std::abort();
     // Seven digits do not bring every single back bit for bit, but a second
     // round changes nothing more and loses no stage or setting.
-    const auto text = [](const ParsedLineup& p) { return lineup_file_text(p.stages, p.settings, noimd::number_text); };
+    const auto text = [](const ParsedLineup& p) { return lineup_file_text(p.stages, p.settings); };
     const ParsedLineup once = parse_lineup_file(text(parsed));
     const ParsedLineup twice = parse_lineup_file(text(once));
     if (once.stages.size() != parsed.stages.size() || !once.skipped_lines.empty() || once.unknown_version) {

@@ -15,9 +15,9 @@
 #include "console/exact_decimal.h"
 #include "console/number_entry.h"
 #include "console/number_template.h"
+#include "console/number_text.h"
 #include "fuzz/reference/reference.h"
 #include "store/values_reader.h"
-#include "store/values_text.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void same_seven_digits(float value) {
 }
 
 void same_number_text(float value) {
-    if (noimd::number_text(value) != reference::file_number_text(value)) __builtin_trap();
+    if (noimd::console::number_text(value) != reference::file_number_text(value)) __builtin_trap();
 }
 
 // Both readers start from the same former values, so that the members a

@@ -28,11 +28,7 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
     lineup::LineupState lineup_state;
     const std::optional<std::string> lineup_path = lineup::lineup_path_for(data_path);
     if (lineup_path) load_lineup(lineup_state, *lineup_path);
-    const mainscreen::PageRunner lineup_page = [&] {
-        return lineup::run_lineup_page(context, lineup_state) == lineup::PageExit::Exit
-                   ? mainscreen::PageEnd::Exit
-                   : mainscreen::PageEnd::Back;
-    };
+    const mainscreen::PageRunner lineup_page = [&] { return lineup::run_lineup_page(context, lineup_state); };
 
     // Every rebuild, the first one and each recovery, starts here. The loop
     // (not recursion) keeps the stack flat however many failures a session has.

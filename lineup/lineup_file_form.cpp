@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "console/number_text.h"
+#include "console/path_name.h"
+
 namespace noimd::lineup {
 
 namespace {
@@ -125,12 +128,10 @@ bool setting_line(std::string_view line, ChainSettings& settings) {
 
 }  // namespace
 
-std::string lineup_file_text(const std::vector<Stage>& stages, NumberText number_text) {
-    return lineup_file_text(stages, {}, number_text);
-}
+std::string lineup_file_text(const std::vector<Stage>& stages) { return lineup_file_text(stages, {}); }
 
-std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettings& settings,
-                             NumberText number_text) {
+std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettings& settings) {
+    using console::number_text;
     std::string text = std::string(version_prefix) + std::string(version) + '\n';
     text += std::string(fields_comment) + '\n';
     for (const SettingName& setting : setting_names) {
@@ -193,13 +194,8 @@ std::string skipped_notice(std::string_view file_name, const std::vector<std::si
     return notice + " (not a stage)";
 }
 
-std::string_view file_name_of(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::optional<std::string> lineup_path_for(std::string_view values_path) {
-    const std::string_view name = file_name_of(values_path);
+    const std::string_view name = console::file_name_of(values_path);
     const std::size_t name_start = values_path.size() - name.size();
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     // A leading dot starts a hidden name, not an extension.

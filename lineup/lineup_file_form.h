@@ -20,13 +20,11 @@
 
 namespace noimd::lineup {
 
-// The program's number text of a single (as noimd.dat holds its numbers).
-using NumberText = std::string (*)(float);
-
-std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettings& settings,
-                             NumberText number_text);
+// The numbers in the program's number text (console/number_text.h), as
+// noimd.dat holds its numbers.
+std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettings& settings);
 // With no settings.
-std::string lineup_file_text(const std::vector<Stage>& stages, NumberText number_text);
+std::string lineup_file_text(const std::vector<Stage>& stages);
 
 struct ParsedLineup {
     std::vector<Stage> stages;
@@ -45,9 +43,6 @@ ParsedLineup parse_lineup_file(std::string_view text);
 // The status-row line naming the skipped lines of `file_name`; empty when
 // none was skipped.
 std::string skipped_notice(std::string_view file_name, const std::vector<std::size_t>& lines);
-
-// The last component of a path: "noimd.dat" for "rx/noimd.dat".
-std::string_view file_name_of(std::string_view path);
 
 // The lineup file that goes with a values file: the same name with ".lineup"
 // in place of its extension (or added when it has none). Nothing when that

@@ -76,7 +76,7 @@ public:
     Page(calc::PanelContext& context, LineupState& state)
         : context_(context), console_(context.console), screen_(context.console.screen()), state_(state) {}
 
-    PageExit run();
+    console::PageEnd run();
 
 private:
     void draw();
@@ -104,21 +104,21 @@ void Page::draw() {
                      state_.stages.empty() ? nullptr : &choice);
 }
 
-PageExit Page::run() {
+console::PageEnd Page::run() {
     state_.chosen = 0;
     state_.field = Field::G;
     for (;;) {
         draw();
         const KeyString key = console_.next_key();
         message_.clear();
-        if (key_is(key, console::KEY_F7)) return PageExit::Exit;
+        if (key_is(key, console::KEY_F7)) return console::PageEnd::Exit;
         if (key_is(key, console::KEY_F1)) {
             info::show_info_pages(console_);
             continue;
         }
         if (key == " " || key_is(key, console::KEY_ESC)) {
             screen_.clear_screen();
-            return PageExit::Back;
+            return console::PageEnd::Back;
         }
         if (key_is(key, console::KEY_BLANK)) {
             info::blank_screen(console_);
@@ -220,7 +220,7 @@ void Page::copy_nf() {
 
 }  // namespace
 
-PageExit run_lineup_page(calc::PanelContext& context, LineupState& state) {
+console::PageEnd run_lineup_page(calc::PanelContext& context, LineupState& state) {
     return Page(context, state).run();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/panels.h"
+#include "console/page_frame.h"
 #include "console/text_screen.h"
 #include "lineup/lineup.h"
 
@@ -35,14 +36,12 @@ struct LineupState {
     }
 };
 
-enum class PageExit { Back, Exit };
-
 // Opens the page with stage 1's G field chosen. Back (Esc, space): the screen
 // is left cleared for the main screen's redraw. Exit (F7, "A"): the caller
 // saves and ends. F1 and Ctrl+U come back to the page. Failed calculations are
 // caught here and shown on the status row; RunFailure from number entry with
 // exhausted input, console::InputEnded and console::ProgramBreak pass through.
-PageExit run_lineup_page(calc::PanelContext& context, LineupState& state);
+console::PageEnd run_lineup_page(calc::PanelContext& context, LineupState& state);
 
 // Where the cursor is and whether to show it: the marks of the chosen field.
 struct Choice {

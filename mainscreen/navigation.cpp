@@ -43,7 +43,7 @@ void run_navigation(calc::PanelContext& context, const PageRunner& page, std::st
                 break;
             case Reaction::Page:
                 if (!page) continue;
-                if (page() == PageEnd::Exit) return;
+                if (page() == console::PageEnd::Exit) return;
                 redraw_screen(screen, context.values);
                 state = NavState::Menu;
                 break;

@@ -5,16 +5,16 @@
 #include <string_view>
 
 #include "calc/panels.h"
+#include "console/page_frame.h"
 
 namespace noimd::mainscreen {
 
 enum class NavState { Menu, Panel1, Panel2, Panel3 };
 
 // A full page of its own that F2 opens (the lineup page): it runs its own key
-// loop and tells how it was left. Back: the page has left the screen cleared,
-// the main screen is redrawn at the menu level. Exit: as F7 here.
-enum class PageEnd { Back, Exit };
-using PageRunner = std::function<PageEnd()>;
+// loop and tells how it was left. Back: the main screen is redrawn at the
+// menu level. Exit: as F7 here.
+using PageRunner = std::function<console::PageEnd()>;
 
 // Runs the key loops from the menu level of a freshly drawn main screen and
 // returns when F7 (or "A") is pressed; the caller saves and ends. Without a

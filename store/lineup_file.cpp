@@ -4,7 +4,7 @@
 #include "store/lineup_file.h"
 
 #include "store/kept_file.h"
-#include "store/values_text.h"
+#include "console/path_name.h"
 #include "lineup/lineup_file_form.h"
 
 namespace noimd {
@@ -12,7 +12,7 @@ namespace noimd {
 void load_lineup(lineup::LineupState& state, const std::string& path) {
     const KeptFileContents read = read_kept_file(path);
     state.file_exists = read.status != KeptFileContents::Status::Missing;
-    const std::string name(lineup::file_name_of(path));
+    const std::string name(console::file_name_of(path));
     switch (read.status) {
     case KeptFileContents::Status::Missing:
         return;
@@ -39,7 +39,7 @@ void load_lineup(lineup::LineupState& state, const std::string& path) {
 
 void save_lineup(lineup::LineupState& state, const std::string& path) {
     if (!state.needs_saving()) return;
-    replace_kept_file(path, lineup::lineup_file_text(state.stages, state.settings, number_text));
+    replace_kept_file(path, lineup::lineup_file_text(state.stages, state.settings));
     state.kept = state.stages;
     state.kept_settings = state.settings;
     state.file_exists = true;

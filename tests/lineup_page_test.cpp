@@ -15,6 +15,7 @@ namespace noimd::lineup {
 namespace {
 
 using console::KeyPress;
+using console::PageEnd;
 namespace keys = console::keys;
 
 struct PageRun {
@@ -24,7 +25,7 @@ struct PageRun {
     calc::DerivedResults derived;
     calc::PanelContext context{console, values, derived};
     LineupState state;
-    std::optional<PageExit> exit;
+    std::optional<PageEnd> exit;
 
     // As the main screen leaves the screen: its palette, rows 1 to 28, attribute 7.
     PageRun() {
@@ -343,13 +344,13 @@ TEST(LineupPage, WaysOut) {
     struct Case {
         const char* name;
         std::vector<KeyPress> keys;
-        std::optional<PageExit> exit;
+        std::optional<PageEnd> exit;
     };
     const Case cases[] = {
-        {"Esc", {keys::Esc}, PageExit::Back},
-        {"space", {keys::Space}, PageExit::Back},
-        {"F7", {keys::F7}, PageExit::Exit},
-        {"A", {ch('A')}, PageExit::Exit},
+        {"Esc", {keys::Esc}, PageEnd::Back},
+        {"space", {keys::Space}, PageEnd::Back},
+        {"F7", {keys::F7}, PageEnd::Exit},
+        {"A", {ch('A')}, PageEnd::Exit},
         {"F2 and < stay", {keys::sc(60), ch('<')}, std::nullopt},
         {"F1, then Esc leaves the pages only", {keys::F1, keys::Esc}, std::nullopt},
         {"; and Ctrl+U come back to the page", {ch(';'), keys::Esc, keys::CtrlU, ch('x')}, std::nullopt},
@@ -360,7 +361,7 @@ TEST(LineupPage, WaysOut) {
         page.state.stages = three;
         page.keys(c.keys).run();
         EXPECT_EQ(page.exit, c.exit);
-        if (c.exit == PageExit::Back) {
+        if (c.exit == PageEnd::Back) {
             for (int row = 1; row <= 30; ++row) EXPECT_EQ(page.console.screen().row_text(row), blank_row);
             EXPECT_EQ(page.console.screen().view_bottom(), 28);
         }

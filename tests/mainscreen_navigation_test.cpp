@@ -9,6 +9,7 @@
 #include "calc/panels.h"
 #include "console/console.h"
 #include "testsupport/scripted_backend.h"
+#include "testsupport/screen_state.h"
 #include "mainscreen/key_rules.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/navigation.h"
@@ -17,6 +18,7 @@ namespace noimd::mainscreen {
 namespace {
 
 using console::KeyPress;
+using console::PageEnd;
 using console::TextScreen;
 namespace keys = console::keys;
 
@@ -28,23 +30,7 @@ Step ch(char c) { return keys::ch(c); }
 // A key without a character whose scan code is the code of `c`.
 Step nul(char c) { return keys::sc(static_cast<std::uint8_t>(c)); }
 
-std::string row5_with_dashes(int column, int count) {
-    std::string row(80, ' ');
-    row.replace(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(count), std::string(count, '-'));
-    return row;
-}
-
-// The state the marks on rows 2 and 5 show, or what is wrong with them.
-std::string shown_state(const TextScreen& screen) {
-    const std::string blank(80, ' ');
-    const std::string underline = std::string(25, ' ') + std::string(27, '-') + std::string(28, ' ');
-    const std::string row2 = screen.row_text(2), row5 = screen.row_text(5);
-    if (row2 == underline && row5 == blank) return "Menu";
-    if (row2 == blank && row5 == row5_with_dashes(5, 19)) return "Panel1";
-    if (row2 == blank && row5 == row5_with_dashes(31, 20)) return "Panel2";
-    if (row2 == blank && row5 == row5_with_dashes(56, 20)) return "Panel3";
-    return "unrecognised marks:\n[" + row2 + "]\n[" + row5 + "]";
-}
+using testsupport::screen_state;
 
 // Thrown by the stand-in for the lineup page when the navigation opens it.
 struct PageOpened {};
@@ -69,7 +55,7 @@ std::string navigate(const std::vector<Step>& steps) {
         run_navigation(context, []() -> PageEnd { throw PageOpened{}; });
         return "Ended";
     } catch (const console::InputEnded&) {
-        return shown_state(backend.shown());
+        return screen_state(backend.shown());
     } catch (const PageOpened&) {
         return "Lineup";
     }
@@ -165,7 +151,7 @@ TEST(Navigation, MarksUseAttributeSevenAndReplaceEachOther) {
     const TextScreen& screen = backend.shown();
     EXPECT_EQ(screen.row_attributes(5), std::string(80, '7'));
     EXPECT_EQ(screen.row_attributes(2).substr(24, 29), std::string(29, '7'));
-    EXPECT_EQ(shown_state(screen), "Panel2");
+    EXPECT_EQ(screen_state(screen), "Panel2");
 }
 
 // Leaving the lineup page: Back redraws the main screen at the menu level,
@@ -190,7 +176,7 @@ TEST(Navigation, BackFromTheLineupPage) {
     EXPECT_THROW(run_navigation(context, page), console::InputEnded);
     EXPECT_EQ(opened, 1);
     const TextScreen& screen = backend.shown();
-    EXPECT_EQ(shown_state(screen), "Panel3") << "the menu level reads on after the page";
+    EXPECT_EQ(screen_state(screen), "Panel3") << "the menu level reads on after the page";
     EXPECT_EQ(screen.row_text(6).substr(30, 20), "1. B   =   1.000 kHz");
     EXPECT_EQ(screen.row_text(14), std::string(80, ' ')) << "Pn was drawn before the page, not after";
 
@@ -209,7 +195,7 @@ TEST(Navigation, BackFromTheLineupPage) {
     console3.screen().open_screen();
     reinit_screen(console3.screen(), values);
     EXPECT_THROW(run_navigation(context3), console::InputEnded);
-    EXPECT_EQ(shown_state(none.shown()), "Menu");
+    EXPECT_EQ(screen_state(none.shown()), "Menu");
 }
 
 // What a key runs in a panel. The first matching rule decides, so "M" is

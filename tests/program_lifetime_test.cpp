@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testsupport/scripted_backend.h"
+#include "testsupport/screen_state.h"
 #include "testsupport/temp_directory.h"
 #include "lifetime/program.h"
 
@@ -31,27 +32,9 @@ public:
 using testsupport::read_file;
 using testsupport::write_file;
 
-std::string text_at(const TextScreen& screen, int row, int column, std::size_t length) {
-    return screen.row_text(row).substr(static_cast<std::size_t>(column - 1), length);
-}
+using testsupport::text_at;
 
-std::string shown_state(const TextScreen& screen) {
-    bool blank = true;
-    for (int row = 1; row <= console::screen_rows; ++row) blank = blank && screen.row_text(row) == std::string(80, ' ');
-    if (blank) return screen.palette(0) == console::Rgb6{0, 0, 0} ? "Blanked" : "Cleared";
-    const std::string row2 = screen.row_text(2).substr(24, 29), row5 = screen.row_text(5);
-    auto dashes_at = [&](std::size_t column, std::size_t count) {
-        std::string row(80, ' ');
-        row.replace(column - 1, count, std::string(count, '-'));
-        return row5 == row;
-    };
-    if (row2 == " " + std::string(27, '-') + " " && row5 == std::string(80, ' ')) return "Menu";
-    if (row2 != std::string(29, ' ')) return "unrecognised";
-    if (dashes_at(5, 19)) return "Panel1";
-    if (dashes_at(31, 20)) return "Panel2";
-    if (dashes_at(56, 20)) return "Panel3";
-    return "unrecognised";
-}
+using testsupport::screen_state;
 
 TEST(Program, FirstRunShowsZerosAndF7WritesSeventeenZeros) {
     TempDir dir;
@@ -60,7 +43,7 @@ TEST(Program, FirstRunShowsZerosAndF7WritesSeventeenZeros) {
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
 
     const TextScreen& screen = backend.shown();
-    EXPECT_EQ(shown_state(screen), "Menu");
+    EXPECT_EQ(screen_state(screen), "Menu");
     EXPECT_EQ(text_at(screen, 6, 5, 19), "1. Pi  =    0.0 dBm");
     EXPECT_EQ(text_at(screen, 6, 31, 20), "1. B   =   0.000 kHz");
     EXPECT_EQ(text_at(screen, 11, 56, 18), "5. G1  =   0.00 dB");
@@ -75,7 +58,7 @@ TEST(Program, AFileWithFiveNumbersLoadsFive) {
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
 
     const TextScreen& screen = backend.shown();
-    EXPECT_EQ(shown_state(screen), "Menu");
+    EXPECT_EQ(screen_state(screen), "Menu");
     EXPECT_EQ(text_at(screen, 6, 5, 19), "1. Pi  =  -30.0 dBm");
     EXPECT_EQ(text_at(screen, 7, 5, 19), "2. IM  =  -60.0 dBc");
     EXPECT_EQ(text_at(screen, 8, 5, 18), "3. G   =   20.0 dB");
@@ -94,7 +77,7 @@ TEST(Program, NoMeasurementEndsAtTheMenuWithTheReadingKept) {
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
 
     const TextScreen& screen = backend.shown();
-    EXPECT_EQ(shown_state(screen), "Menu");
+    EXPECT_EQ(screen_state(screen), "Menu");
     EXPECT_EQ(text_at(screen, 6, 56, 18), "1. Poff= -90.00   ");
     for (int row = 13; row <= 21; ++row) EXPECT_EQ(text_at(screen, row, 56, 25), std::string(25, ' ')) << row;
     EXPECT_EQ(read_file(dir.file("noimd.dat")), "0,0,0,0,0,0,0,0,0,0,0,0,15,-80,-90,10,20\r\n");
@@ -132,7 +115,7 @@ TEST(Program, WaysBackToTheMenuAndOut) {
         EXPECT_EQ(run_program(backend, path), 0);
         EXPECT_EQ(read_file(path).has_value(), c.saved);
         EXPECT_FALSE(backend.events_left());
-        EXPECT_EQ(shown_state(backend.shown()), c.state);
+        EXPECT_EQ(screen_state(backend.shown()), c.state);
         if (std::string(c.state) != "Blanked") {
             EXPECT_EQ(backend.shown().palette(0), (console::Rgb6{0, 0, 40}));
         }
@@ -209,7 +192,7 @@ TEST(Program, NoticesStandOnTheKeyBarRowUntilTheNextKey) {
         ASSERT_GT(backend.frames.size(), c.notice_frame + 1);
 
         const TextScreen& notice = backend.frames[c.notice_frame];
-        EXPECT_EQ(shown_state(notice), "Menu");
+        EXPECT_EQ(screen_state(notice), "Menu");
         EXPECT_EQ(notice.row_text(30), padded(c.notice));
         EXPECT_EQ(notice.row_attributes(30), std::string(80, '3'));
         EXPECT_TRUE(same_above_key_bar(notice, menu) || std::string(c.name).starts_with("an out"));
@@ -219,7 +202,7 @@ TEST(Program, NoticesStandOnTheKeyBarRowUntilTheNextKey) {
         const TextScreen& after = backend.frames[c.notice_frame + 1];
         EXPECT_EQ(after.row_text(30), menu.row_text(30));
         EXPECT_EQ(after.row_attributes(30), menu.row_attributes(30));
-        EXPECT_EQ(shown_state(after), c.state_after);
+        EXPECT_EQ(screen_state(after), c.state_after);
         if (c.saved) {
             EXPECT_EQ(read_file("noimd.dat"), c.saved);
         }
@@ -231,7 +214,7 @@ TEST(Program, NoticesStandOnTheKeyBarRowUntilTheNextKey) {
     quiet.key(keys::ch('2')).key(keys::Enter);
     run_program(quiet, "short.dat");
     for (const TextScreen& frame : quiet.frames) EXPECT_EQ(frame.row_text(30), padded(key_bar));
-    EXPECT_EQ(shown_state(quiet.frames.back()), "Menu");
+    EXPECT_EQ(screen_state(quiet.frames.back()), "Menu");
 
     std::filesystem::current_path(before);
 }

@@ -12,6 +12,7 @@
 
 #include "testsupport/temp_directory.h"
 #include "testsupport/scripted_backend.h"
+#include "testsupport/screen_state.h"
 #include "lifetime/program.h"
 
 namespace noimd {
@@ -29,9 +30,7 @@ public:
 using testsupport::read_file;
 using testsupport::write_file;
 
-std::string text_at(const TextScreen& screen, int row, int column, std::size_t length) {
-    return screen.row_text(row).substr(static_cast<std::size_t>(column - 1), length);
-}
+using testsupport::text_at;
 
 const std::string zeros = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
 const std::string header =

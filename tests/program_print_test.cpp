@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "testsupport/temp_directory.h"
+#include "testsupport/filled_values.h"
 #include "testsupport/scripted_backend.h"
 #include "cli/command_line.h"
 #include "cli/json_report.h"
@@ -101,7 +102,7 @@ struct Case {
     std::string keys;  // the same values typed, then Enter in each panel
 };
 
-const std::string sample_file = "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n";
+const std::string& sample_file = testsupport::filled_values_line;
 
 std::vector<Case> cases() {
     return {

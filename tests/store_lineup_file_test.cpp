@@ -42,12 +42,12 @@ const std::string first_form_text =
     ".5,0,-12.25,\n";
 
 TEST(LineupFileForm, StagesAsTextAndBack) {
-    EXPECT_EQ(lineup::lineup_file_text(sample, number_text), sample_text);
+    EXPECT_EQ(lineup::lineup_file_text(sample), sample_text);
     const lineup::ParsedLineup parsed = lineup::parse_lineup_file(sample_text);
     EXPECT_TRUE(lineup::same_stages(parsed.stages, sample));
     EXPECT_TRUE(parsed.skipped_lines.empty());
     // An empty lineup keeps its header lines alone.
-    EXPECT_EQ(lineup::lineup_file_text({}, number_text), form_header);
+    EXPECT_EQ(lineup::lineup_file_text({}), form_header);
     // The earlier form reads as the same stages.
     const lineup::ParsedLineup first = lineup::parse_lineup_file(first_form_text);
     EXPECT_TRUE(lineup::same_stages(first.stages, sample));
@@ -63,7 +63,7 @@ TEST(LineupFileForm, TheSecondFormKeepsEveryFieldAndTheSettings) {
     lineup::ChainSettings settings;
     settings.Pin = -30.0f;
     settings.Tphys = 150.5f;
-    const std::string text = lineup::lineup_file_text(stages, settings, number_text);
+    const std::string text = lineup::lineup_file_text(stages, settings);
     EXPECT_EQ(text, form_header + "Pin=-30\nTphys=150.5\n15,1.5,5,,18,LNA\n-2,,,,,Filter\n20,3,,35,20,IF, 10.7\n");
     const lineup::ParsedLineup parsed = lineup::parse_lineup_file(text);
     EXPECT_TRUE(lineup::same_stages(parsed.stages, stages));
@@ -241,7 +241,7 @@ TEST(LineupFile, CreatedOnlyOnceALineupIsEnteredAndReadBack) {
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     again.stages.clear();
     save_lineup(again, path);
-    EXPECT_EQ(read_file(path), lineup::lineup_file_text({}, number_text));
+    EXPECT_EQ(read_file(path), lineup::lineup_file_text({}));
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testsupport/model_terminal.h"
+#include "testsupport/screen_state.h"
 #include "testsupport/pty_session.h"
 #include "testsupport/temp_directory.h"
 
@@ -55,35 +56,12 @@ std::string escaped(std::string_view bytes) {
 
 using testsupport::ModelTerminal;
 
-bool is_black(const std::string& bg) { return bg == "48;5;16" || bg == "48;2;0;0;0" || bg == "40"; }
-
-bool hyphens(const ModelTerminal& screen, int row, int from, int to) {
-    for (int column = from; column <= to; ++column)
-        if (screen.cell(row, column).glyph != "-") return false;
-    return true;
-}
-
-// What the grid shows: "blank" (all black, nothing written), one of the
-// navigation states by its marks, or "other".
-std::string state_of(const ModelTerminal& screen) {
-    bool blank = true;
-    for (int row = 1; row <= screen.rows(); ++row)
-        for (int column = 1; column <= screen.columns(); ++column)
-            blank = blank && screen.cell(row, column).glyph == " " && is_black(screen.cell(row, column).bg);
-    if (blank) return "blank";
-    const bool menu_mark = hyphens(screen, 2, 26, 52);
-    const bool row5_empty = screen.row_text(5).find('-') == std::string::npos;
-    if (menu_mark && row5_empty) return "menu";
-    if (!menu_mark && hyphens(screen, 5, 5, 23)) return "panel1";
-    if (!menu_mark && hyphens(screen, 5, 31, 50)) return "panel2";
-    if (!menu_mark && hyphens(screen, 5, 56, 75)) return "panel3";
-    return "other";
-}
+using testsupport::screen_state;
 
 // The terminal of the pseudo-terminal, as the test reads it.
 struct ScreenView {
     const ModelTerminal& model;
-    std::string state() const { return state_of(model); }
+    std::string state() const { return screen_state(model); }
 };
 
 // The 80 x 30 screen the given bytes draw. Mode switches (the alternate
@@ -92,7 +70,7 @@ struct ScreenView {
 class ScreenModel : public ModelTerminal {
 public:
     ScreenModel() : ModelTerminal(30, 80, true) {}
-    std::string state() const { return state_of(*this); }
+    std::string state() const { return screen_state(*this); }
 };
 
 ScreenModel replayed(std::string_view bytes) {
@@ -130,8 +108,44 @@ public:
         if (!shown) ADD_FAILURE() << "expected " << state << ", screen is " << screen().state();
         return shown;
     }
-    // Everything that arrives within `quiet`: for checks that nothing changes.
-    void read_for(std::chrono::milliseconds quiet) { session_.read_for(quiet); }
+    // The states the screen went through in the output read so far, from
+    // byte `from` on: the state there first, then each new one as it came.
+    // A frame drawn in pieces passes through unrecognised states, which are
+    // left out. A key that ends the blanking is handled after the keys queued
+    // before it, and the screen is drawn only once the queue is empty: so a
+    // marker key ends the blanking straight into the state after all of
+    // them, while one the earlier input ended shows that input's state first.
+    // The redraw after the blanking clears the screen before it draws: the
+    // blank screen, "Cleared", then the state.
+    std::vector<std::string> states_since(std::size_t from) const {
+        const std::string_view all = output();
+        ScreenModel model;
+        model.feed(all.substr(0, from));
+        std::vector<std::string> states = {model.state()};
+        for (std::size_t at = from; at < all.size();) {
+            const std::size_t next = std::min(all.find('\x1b', at + 1), all.size());
+            model.feed(all.substr(at, next - at));
+            at = next;
+            const std::string state = model.state();
+            if (testsupport::recognised(state) && state != states.back()) states.push_back(state);
+        }
+        return states;
+    }
+
+    // Input still waiting when the blanking begins counts as typed before
+    // it, so a marker key must come once the wait has begun. A terminal
+    // without the kitty protocol says nothing then; but a resize is handled
+    // only inside the wait: narrowed, the program shows its size notice, and
+    // back at 80 x 30 it draws `state` again. After that, a key is new.
+    bool waiting_in(const std::string& state) {
+        session_.resize(30, 79);
+        if (!read_until([&] { return screen().state() != state; })) {
+            ADD_FAILURE() << "no size notice; screen is " << screen().state();
+            return false;
+        }
+        session_.resize(30, 80);
+        return shows(state);
+    }
 
     // Reads to the end of the output and returns the wait status (-1 when
     // the program does not end within a few seconds).
@@ -163,7 +177,7 @@ void start(Program& program, std::string_view answers) {
         ASSERT_TRUE(program.sees("\x1b[?u\x1b[c")) << "no query: " << escaped(program.output());
         program.type(answers);
     }
-    ASSERT_TRUE(program.shows("menu"));
+    ASSERT_TRUE(program.shows("Menu"));
 }
 
 // At the moment the alternate screen is left, every push has been popped.
@@ -177,19 +191,30 @@ TEST(BlankWait, KeyTypedTogetherWithCtrlUStaysQueuedUntilTheNextKey) {
     Program program;
     ASSERT_NO_FATAL_FAILURE(start(program, ""));  // silent terminal: start-up gives up waiting for the answers
     program.type(std::string(ctrl_u) + "1");
-    ASSERT_TRUE(program.shows("blank"));
-    program.read_for(400ms);
-    EXPECT_EQ(program.screen().state(), "blank") << "the 1 typed before the blanking ended it";
-    // Answers arriving long after start-up gave up are no key presses and
-    // change nothing.
-    program.type(kitty_answers);
-    program.read_for(200ms);
-    EXPECT_EQ(program.screen().state(), "blank") << "a late answer ended the blanking";
+    ASSERT_TRUE(program.shows("Blanked"));
+    ASSERT_TRUE(program.waiting_in("Blanked"));
+    // Tab, the marker, ends the blanking; the queued "1" is read first after
+    // the rebuild and opens panel 1, the Tab then panel 2. Had the "1" ended
+    // the blanking, panel 1 would have been drawn before the Tab came.
+    std::size_t blanked_at = program.output().size();
+    program.type("\t");
+    ASSERT_TRUE(program.shows("Panel2"));
+    EXPECT_EQ(program.states_since(blanked_at), (std::vector<std::string>{"Blanked", "Cleared", "Panel2"}))
+        << "the 1 typed before the blanking ended it";
 
-    // "z" means nothing at the menu or in panel 1: what opens panel 1 is the
-    // queued "1", read first after the rebuild.
-    program.type("z");
-    ASSERT_TRUE(program.shows("panel1"));
+    // Answers arriving long after start-up gave up are no key presses: the
+    // Tab after them ends the blanking, which returns to the menu level, and
+    // opens panel 1; had the answers ended it, the menu would come first.
+    program.type(ctrl_u);
+    ASSERT_TRUE(program.shows("Blanked"));
+    ASSERT_TRUE(program.waiting_in("Blanked"));
+    blanked_at = program.output().size();
+    program.type(kitty_answers);
+    program.type("\t");
+    ASSERT_TRUE(program.shows("Panel1"));
+    EXPECT_EQ(program.states_since(blanked_at), (std::vector<std::string>{"Blanked", "Cleared", "Panel1"}))
+        << "a late answer ended the blanking";
+
     program.type(f7);
     const int status = program.exit_status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -206,12 +231,12 @@ TEST(BlankWait, StartUpAnswers) {
         const char* state_before_blanking;
     };
     const Row rows[] = {
-        {"kitty: flags, then attributes", std::string(kitty_answers), true, "menu"},
-        {"attributes only", std::string(attributes_only), false, "menu"},
-        {"attributes before flags", "\x1b[?62c\x1b[?0u", false, "menu"},
-        {"flags with the push stack in use", "\x1b[?31u\x1b[?62;22c", true, "menu"},
-        {"a key typed before the answers", "2\x1b[?62c", false, "panel2"},
-        {"a key typed between the answers", "\x1b[?0u3\x1b[?62c", true, "panel3"},
+        {"kitty: flags, then attributes", std::string(kitty_answers), true, "Menu"},
+        {"attributes only", std::string(attributes_only), false, "Menu"},
+        {"attributes before flags", "\x1b[?62c\x1b[?0u", false, "Menu"},
+        {"flags with the push stack in use", "\x1b[?31u\x1b[?62;22c", true, "Menu"},
+        {"a key typed before the answers", "2\x1b[?62c", false, "Panel2"},
+        {"a key typed between the answers", "\x1b[?0u3\x1b[?62c", true, "Panel3"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -219,21 +244,26 @@ TEST(BlankWait, StartUpAnswers) {
         ASSERT_TRUE(program.sees("\x1b[?u\x1b[c"));
         program.type(row.answers);
         ASSERT_TRUE(program.shows(row.state_before_blanking));
-        program.read_for(50ms);
-        EXPECT_EQ(count(program.output(), push), 0u) << "pushed before the blanking";
 
         program.type(ctrl_u);
-        ASSERT_TRUE(program.shows("blank"));
+        ASSERT_TRUE(program.shows("Blanked"));
         if (row.pushes) {
             ASSERT_TRUE(program.sees(push));
+            // The blank screen comes first, the push after it.
+            const std::size_t pushed_at = program.output().find(push);
+            EXPECT_EQ(replayed(std::string_view(program.output()).substr(0, pushed_at)).state(), "Blanked")
+                << "pushed before the blanking";
         } else {
-            program.read_for(100ms);
-            EXPECT_EQ(count(program.output(), push), 0u);
+            ASSERT_TRUE(program.waiting_in("Blanked"));
         }
+        // The marker z ends the blanking; a push would have come before the
+        // wait for it.
         program.type("z");
-        ASSERT_TRUE(program.shows("menu"));
+        ASSERT_TRUE(program.shows("Menu"));
         if (row.pushes) {
             EXPECT_TRUE(program.sees(pop, program.output().find(push)));
+        } else {
+            EXPECT_EQ(count(program.output(), push), 0u);
         }
         program.type(f7);
         const int status = program.exit_status();
@@ -252,13 +282,13 @@ TEST(BlankWait, KeysThatEndTheBlankingOnAKittyTerminal) {
         const char* state_after;  // nullptr: the program has ended
     };
     const Row rows[] = {
-        {"Shift alone", std::string(shift_press), "menu"},
-        {"Ctrl alone, Num Lock on", "\x1b[57442;133u", "menu"},
-        {"F13, a key without a PC code", "\x1b[57376u", "menu"},
-        {"Alt+comma, no key press either", "\x1b[44;3u", "menu"},
-        {"1 with its text", "\x1b[49;;49u", "panel1"},
-        {"keypad 3 with its text", "\x1b[57402;;51u", "panel3"},
-        {"Ctrl+U blanks again", "\x1b[117;5u", "blank"},
+        {"Shift alone", std::string(shift_press), "Menu"},
+        {"Ctrl alone, Num Lock on", "\x1b[57442;133u", "Menu"},
+        {"F13, a key without a PC code", "\x1b[57376u", "Menu"},
+        {"Alt+comma, no key press either", "\x1b[44;3u", "Menu"},
+        {"1 with its text", "\x1b[49;;49u", "Panel1"},
+        {"keypad 3 with its text", "\x1b[57402;;51u", "Panel3"},
+        {"Ctrl+U blanks again", "\x1b[117;5u", "Blanked"},
         {"F7 ends the program", std::string(f7), nullptr},
     };
     for (const Row& row : rows) {
@@ -266,14 +296,15 @@ TEST(BlankWait, KeysThatEndTheBlankingOnAKittyTerminal) {
         Program program;
         ASSERT_NO_FATAL_FAILURE(start(program, kitty_answers));
         program.type(ctrl_u);
-        ASSERT_TRUE(program.shows("blank"));
+        ASSERT_TRUE(program.shows("Blanked"));
         ASSERT_TRUE(program.sees(push));
         const std::size_t pushed_at = program.output().find(push);
-        EXPECT_EQ(replayed(std::string_view(program.output()).substr(0, pushed_at)).state(), "blank")
+        EXPECT_EQ(replayed(std::string_view(program.output()).substr(0, pushed_at)).state(), "Blanked")
             << "pushed before the blank screen was shown";
 
         program.type(row.key);
         ASSERT_TRUE(program.sees(pop, pushed_at));
+        const std::size_t popped_at = program.output().find(pop, pushed_at);
         if (row.state_after == nullptr) {
             const int status = program.exit_status();
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -282,19 +313,21 @@ TEST(BlankWait, KeysThatEndTheBlankingOnAKittyTerminal) {
             continue;
         }
         const std::string state = row.state_after;
-        if (state == "blank") {
+        if (state == "Blanked") {
             // The queued Ctrl+U: a rebuild, then a second blanking and push.
             ASSERT_TRUE(program.sees(push, program.output().find(pop, pushed_at)));
             program.type(shift_press);
-            ASSERT_TRUE(program.shows("menu"));
+            ASSERT_TRUE(program.shows("Menu"));
         } else {
             ASSERT_TRUE(program.shows(state));
         }
-        program.read_for(100ms);
-        EXPECT_EQ(program.screen().state(), state == "blank" ? "menu" : state);
+        // F7 is the marker: anything the key left queued would have been
+        // handled, and drawn, before it.
         program.type(f7);
         const int status = program.exit_status();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(program.states_since(popped_at),
+                  (std::vector<std::string>{"Blanked", "Cleared", state == "Blanked" ? "Menu" : state}));
         expect_flags_popped_before_leaving(program.output());
     }
 }
@@ -328,10 +361,13 @@ TEST(BlankWait, StopAndContinueWhileBlanked) {
     ASSERT_TRUE(program.stopped());
     program.signal(SIGCONT);
     ASSERT_TRUE(program.sees(push, left_at));
-    program.read_for(100ms);
-    EXPECT_EQ(program.screen().state(), "blank");
-    program.type(shift_press);
-    ASSERT_TRUE(program.shows("menu"));
+    const std::size_t continued_at = program.output().find(push, left_at);
+    // The marker, 1 in the kitty encoding, ends the wait straight into
+    // panel 1; had the continue ended it, the menu would be drawn first.
+    program.type("\x1b[49;;49u");
+    ASSERT_TRUE(program.shows("Panel1"));
+    EXPECT_EQ(program.states_since(continued_at), (std::vector<std::string>{"Blanked", "Cleared", "Panel1"}))
+        << "the continue ended the blanking";
     program.type(f7);
     const int status = program.exit_status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -365,7 +401,7 @@ TEST(BlankWait, MetaModeAskedAndGivenBack) {
         Program program;
         ASSERT_TRUE(program.sees("\x1b[?1036$p\x1b[?u\x1b[c")) << escaped(program.output());
         program.type(row.answers);
-        ASSERT_TRUE(program.shows("menu"));
+        ASSERT_TRUE(program.shows("Menu"));
         if (row.switches) {
             ASSERT_TRUE(program.sees(meta_on));
         }
@@ -384,7 +420,7 @@ TEST(BlankWait, MetaModeAskedAndGivenBack) {
     ASSERT_TRUE(program.sees("\x1b[?u\x1b[c"));
     program.type("\x1b[?1036;2$y\x1b[?62c");
     ASSERT_TRUE(program.sees(meta_on));
-    ASSERT_TRUE(program.shows("menu"));
+    ASSERT_TRUE(program.shows("Menu"));
     program.signal(SIGTSTP);
     ASSERT_TRUE(program.sees(meta_off));
     const std::size_t off_at = program.output().find(meta_off);
@@ -407,15 +443,15 @@ TEST(BlankWait, PipedInput) {
         const char* last_state;
     };
     const Row rows[] = {
-        {"the byte after Ctrl+U opens panel 1", "\x15" "1", "panel1"},
-        {"the byte after Ctrl+U blanks again", "\x15\x15", "blank"},
-        {"input ends during the blanking", "\x15", "blank"},
-        {"Ctrl+U in a panel", "2\x15" "3", "panel3"},
+        {"the byte after Ctrl+U opens panel 1", "\x15" "1", "Panel1"},
+        {"the byte after Ctrl+U blanks again", "\x15\x15", "Blanked"},
+        {"input ends during the blanking", "\x15", "Blanked"},
+        {"Ctrl+U in a panel", "2\x15" "3", "Panel3"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Program program(true);
-        ASSERT_TRUE(program.shows("menu"));
+        ASSERT_TRUE(program.shows("Menu"));
         program.type(row.input);
         program.end_input();
         const int status = program.exit_status();

@@ -316,7 +316,7 @@ void keep_standard_descriptors_open() {
 
 }  // namespace
 
-int run_in_terminal(int (*program)(console::ConsoleBackend&)) {
+int run_in_terminal(const std::function<int(console::ConsoleBackend&)>& program) {
     keep_standard_descriptors_open();
     // Without the self-pipe, resizes and job control would be lost without
     // a word: refuse before the terminal is touched.
