@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "cli/figures.h"
 #include "console/number_entry.h"
 
 namespace noimd {
@@ -27,7 +28,7 @@ constexpr std::array<InputName, 12> inputs = {{
 constexpr std::array<const char*, 11> results = {"IP3i", "IP3o", "IMx",  "IMxLevel", "Pn", "Urms",
                                                  "DR",   "NFtot", "Ttot", "NF1",     "T1"};
 
-enum OptionCode : int { print_code = 256, json_code, save_code, lineup_code };
+enum OptionCode : int { print_code = 256, json_code, save_code, lineup_code, get_code };
 
 constexpr option options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -37,13 +38,15 @@ constexpr option options[] = {
     {"json", no_argument, nullptr, json_code},
     {"save", no_argument, nullptr, save_code},
     {"lineup", no_argument, nullptr, lineup_code},
+    {"get", required_argument, nullptr, get_code},
+    {"no-file", no_argument, nullptr, 'n'},
     {nullptr, 0, nullptr, 0},
 };
 // '-' first: the other arguments come back in place, as code 1, so they are
 // read in order whatever POSIXLY_CORRECT says; then ':' makes getopt_long
 // answer ':' for a missing argument. It prints nothing itself (opterr is
 // cleared as well).
-constexpr const char* short_options = "-:hVf:";
+constexpr const char* short_options = "-:hVf:n";
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -99,6 +102,24 @@ std::optional<UsageError> read_assignment(std::string_view argument, std::vector
     return std::nullopt;
 }
 
+// --get's NAME[,NAME...], each looked up in the figure table.
+std::optional<UsageError> read_names(std::string_view names, std::vector<const Figure*>& out) {
+    const std::string given(names);
+    for (;;) {
+        const std::size_t comma = names.find(',');
+        const std::string_view name = names.substr(0, comma);
+        const Figure* figure = find_figure(name);
+        if (figure == nullptr) {
+            const std::string what = name.empty() ? "'--get " + given + "': a name is empty"
+                                                  : "'" + std::string(name) + "' is not a figure";
+            return UsageError{what + "; the figures are " + figure_names()};
+        }
+        out.push_back(figure);
+        if (comma == std::string_view::npos) return std::nullopt;
+        names.remove_prefix(comma + 1);
+    }
+}
+
 // An argument that is not an option: NAME=VALUE or nothing.
 std::optional<UsageError> read_argument(std::string_view argument, std::vector<Assignment>& out) {
     if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
@@ -130,11 +151,16 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
             case json_code: line.json = true; break;
             case save_code: line.save = true; break;
             case lineup_code: line.lineup = true; break;
+            case get_code:
+                if (auto error = read_names(optarg, line.get)) return failed(error->message);
+                break;
+            case 'n': line.no_file = true; break;
             case 1:
                 if (auto error = read_argument(optarg, line.assignments)) return failed(error->message);
                 break;
             case ':': {
                 const std::string_view given = argv[optind - 1];
+                if (optopt == get_code) return failed("option '--get' needs a name; the figures are " + figure_names());
                 const std::string shown = given.starts_with("--") ? "--file" : "-f";
                 return failed("option '" + shown + "' needs a file name");
             }
@@ -162,7 +188,14 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
         if (line.json) return failed("--json needs --print");
         if (line.save) return failed("--save needs --print");
         if (line.lineup) return failed("--lineup needs --print");
+        if (!line.get.empty()) return failed("--get needs --print");
+        if (line.no_file) return failed("--no-file needs --print (the calculator itself keeps a file)");
     }
+    if (line.no_file && line.file_named) return failed("--no-file and --file do not go together");
+    if (line.no_file && line.save) return failed("--no-file and --save do not go together (no file to save to)");
+    if (!line.get.empty() && line.json) return failed("--get and --json do not go together");
+    if (!line.get.empty() && line.lineup)
+        return failed("--get and --lineup do not go together (name lineup figures as lineup.NAME)");
     // The JSON holds the lineup already; --lineup chooses the printed page.
     if (line.json && line.lineup) return failed("--json and --lineup do not go together (the JSON holds the lineup)");
     return {line, {}};
@@ -170,6 +203,8 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
 
 const char* usage_text() {
     return "Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]\n"
+           "       noimd [-f FILE] --print --get NAME[,NAME...] [--save] [NAME=VALUE ...]\n"
+           "       noimd -n --print [--json | --lineup | --get NAME[,NAME...]] [NAME=VALUE ...]\n"
            "Receiver front-end calculator: two-tone IMD, noise floor and Y-factor noise figure\n"
            "on one full screen, and a receiver lineup page. With --print, the same screens\n"
            "(or JSON) for scripts and notes.\n"
@@ -183,7 +218,14 @@ const char* usage_text() {
            "                   object\n"
            "      --lineup     with --print: print the lineup page instead of the main\n"
            "                   screen (B=VALUE sets the bandwidth of its Pn and DR)\n"
+           "      --get NAME[,NAME...]\n"
+           "                   with --print: only these figures, one a line, as plain\n"
+           "                   numbers: any input or result (Pn, IP3i, NFtot, ...) and\n"
+           "                   the lineup's lineup.G, lineup.NF, ...; a figure that cannot\n"
+           "                   be computed leaves its line empty (status 3)\n"
            "      --save       with --print: save the values afterwards, as F7 does\n"
+           "  -n, --no-file    with --print: start from zeros, read no values file and\n"
+           "                   no lineup file (not with -f or --save)\n"
            "  -h, --help       show this help and exit\n"
            "  -V, --version    show the version and exit\n"
            "\n"

@@ -18,6 +18,8 @@ struct Assignment {
     std::string argument;  // NAME=VALUE as given
 };
 
+struct Figure;
+
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -25,6 +27,10 @@ struct CommandLine {
     bool json = false;
     bool save = false;
     bool lineup = false;  // --lineup: the lineup page in place of the main screen
+    // --get: these figures, one a line, in place of the screen (a name given
+    // twice is here twice). Empty without --get.
+    std::vector<const Figure*> get;
+    bool no_file = false;  // -n/--no-file: start from zeros, read no file
     std::string file = "noimd.dat";
     bool file_named = false;  // given with -f/--file
     std::vector<Assignment> assignments;

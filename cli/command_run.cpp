@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "console/glyphs.h"
 #include "console/path_name.h"
 #include "failure/run_failure.h"
 #include "cli/command_line.h"
+#include "cli/figures.h"
+#include "cli/get_report.h"
 #include "cli/json_report.h"
 #include "store/lineup_file.h"
 #include "cli/print_run.h"
@@ -77,9 +81,17 @@ ReportedLineup report_lineup(const std::string& values_path, float B) {
     return {run_lineup(state, B), read};
 }
 
+bool names_lineup(const CommandLine& line) {
+    for (const Figure* figure : line.get) {
+        if (figure->source == FigureSource::lineup) return true;
+    }
+    return false;
+}
+
 int print_report(const CommandLine& line) {
     SavedValues values;
-    const std::string notice = load_values(values, line.file);
+    // --no-file: all seventeen values 0.0, no file read.
+    const std::string notice = line.no_file ? std::string() : load_values(values, line.file);
     if (!notice.empty()) {
         error_line(notice);
         if (line.save) {
@@ -90,23 +102,46 @@ int print_report(const CommandLine& line) {
     const PrintRun run = run_print(values, line.assignments);
     // The JSON holds the lineup when its file exists; --lineup prints its page.
     std::optional<ReportedLineup> lineup;
-    if (line.lineup || line.json) lineup = report_lineup(line.file, run.values.B);
+    if (line.lineup || line.json || names_lineup(line)) {
+        if (line.no_file) {
+            lineup = ReportedLineup{run_lineup({}, run.values.B), false};
+        } else {
+            lineup = report_lineup(line.file, run.values.B);
+        }
+    }
     const LineupRun* lineup_run = lineup && (line.lineup || lineup->read) ? &lineup->run : nullptr;
 
     std::string output;
-    if (line.json) {
-        output = json_report(run, lineup_run);
+    std::vector<std::string> reasons;
+    bool failed = false;
+    if (!line.get.empty()) {
+        const std::optional<std::string> path = lineup::lineup_path_for(line.file);
+        const std::string no_lineup = line.no_file ? "--no-file reads no lineup file"
+                                                   : "no lineup file " + path.value_or(std::string());
+        GetReport report = get_report(line.get, run, lineup_run, no_lineup);
+        output = std::move(report.output);
+        reasons = std::move(report.reasons);
+        failed = !report.complete;
     } else {
-        const bool utf8 = console::set_up_locale();
-        const console::TextScreen& shown = line.lineup ? lineup_run->page : run.screen;
-        output = screen_text(shown, utf8 ? console::GlyphTable::utf8() : console::GlyphTable::current_locale());
+        if (line.json) {
+            output = json_report(run, lineup_run);
+        } else {
+            const bool utf8 = console::set_up_locale();
+            const console::TextScreen& shown = line.lineup ? lineup_run->page : run.screen;
+            output = screen_text(shown, utf8 ? console::GlyphTable::utf8() : console::GlyphTable::current_locale());
+        }
+        // The lineup page answers for the lineup alone: the panels' failures
+        // are not its own.
+        if (!line.lineup) {
+            for (const CalculationFailure& failure : run.failures)
+                reasons.push_back(std::string(calculation_name(failure.calculation)) + ": " + failure.reason);
+        }
+        if (lineup_run && !lineup_run->figures.failure.empty())
+            reasons.push_back("lineup: " + lineup_run->figures.failure);
+        failed = !reasons.empty();
     }
     if (!write_out(output)) return status_cannot_run;
-    for (const CalculationFailure& failure : run.failures) {
-        std::fprintf(stderr, "%s: %s\n", calculation_name(failure.calculation), failure.reason.c_str());
-    }
-    const bool lineup_failed = lineup_run && !lineup_run->figures.failure.empty();
-    if (lineup_failed) std::fprintf(stderr, "lineup: %s\n", lineup_run->figures.failure.c_str());
+    for (const std::string& reason : reasons) std::fprintf(stderr, "%s\n", reason.c_str());
     if (line.save) {
         try {
             save_values(run.values, line.file);
@@ -115,7 +150,7 @@ int print_report(const CommandLine& line) {
             return status_cannot_run;
         }
     }
-    return run.failures.empty() && !lineup_failed ? status_done : status_calculation_failed;
+    return failed ? status_calculation_failed : status_done;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "cli/figures.h"
+
 namespace noimd {
 
 namespace {
@@ -50,6 +52,12 @@ void add_present(std::string& out, bool& first,
     }
 }
 
+void add_unit(std::string& out, bool& first, const char* name, const char* unit) {
+    out += first ? "" : ", ";
+    first = false;
+    out += json_string(name) + ": " + json_string(unit);
+}
+
 // "lineup": {"stages": [...], and the chain's totals}. Each stage holds its
 // inputs (an IIP3 of null for a stage without one), its running totals at
 // its output and its shares of the chain's noise and 1/IIP3 in percent.
@@ -75,10 +83,18 @@ std::string lineup_member(const LineupRun& lineup) {
     }
     out += "]";
     bool first = false;
-    add_present(out, first,
-                {{"G", &f.G}, {"NF", &f.NF}, {"T", &f.T}, {"IIP3", &f.IIP3}, {"OIP3", &f.OIP3}, {"Pn", &f.Pn},
-                 {"DR", &f.DR}});
-    return out + "}";
+    for (const Figure& figure : figure_table()) {
+        if (figure.source != FigureSource::lineup) continue;
+        if (const std::optional<float>& value = f.*figure.chain) add_numbers(out, first, {{figure.name, *value}});
+    }
+    // The stages' G, NF and IIP3 are in the units of the chain's.
+    out += ", \"units\": {";
+    first = true;
+    for (const Figure& figure : figure_table()) {
+        if (figure.source == FigureSource::lineup) add_unit(out, first, figure.name, figure.unit);
+    }
+    add_unit(out, first, "shares", share_unit);
+    return out + "}}";
 }
 
 }  // namespace
@@ -91,27 +107,23 @@ std::string json_number(float value) {
 }
 
 std::string json_report(const PrintRun& run, const LineupRun* lineup) {
-    const SavedValues& v = run.values;
-    const calc::DerivedResults& d = run.derived;
     std::string out = "{\"inputs\": {";
     bool first = true;
-    add_numbers(out, first,
-                {{"G", v.G}, {"Pi", v.Pi}, {"IM", v.IM}, {"Pix", v.Pix}, {"B", v.B}, {"NF", v.NF},
-                 {"T", v.T}, {"ENR", v.ENR}, {"Pon", v.Pon}, {"Poff", v.Poff}, {"NF2", v.NF2},
-                 {"G1", v.G1}});
+    for (const Figure& figure : figure_table()) {
+        if (figure.source == FigureSource::input) add_numbers(out, first, {{figure.name, run.values.*figure.saved}});
+    }
+    // A failed calculation's results are left out, as is a DR not computed.
     out += "}, \"results\": {";
     first = true;
-    const bool imd = !run.failed(Calculation::imd);
-    const bool noise = !run.failed(Calculation::noise);
-    if (imd) {
-        add_numbers(out, first,
-                    {{"IP3i", v.IP3i}, {"IP3o", v.IP3o}, {"IMx", v.IMx}, {"IMxLevel", d.IMxLevel}});
+    for (const Figure& figure : figure_table()) {
+        if (figure.source == FigureSource::input || figure.source == FigureSource::lineup) continue;
+        if (const std::optional<float> value = figure_value(figure, run, lineup))
+            add_numbers(out, first, {{figure.name, *value}});
     }
-    if (noise) add_numbers(out, first, {{"Pn", v.Pn}, {"Urms", v.Urms}});
-    // The dynamic range of whichever of the two computed last.
-    if (imd || noise) add_numbers(out, first, {{"DR", d.DR}});
-    if (!run.failed(Calculation::yratio)) {
-        add_numbers(out, first, {{"NFtot", d.NFtot}, {"Ttot", d.Ttot}, {"NF1", d.NF1}, {"T1", d.T1}});
+    out += "}, \"units\": {";
+    first = true;
+    for (const Figure& figure : figure_table()) {
+        if (figure.source != FigureSource::lineup) add_unit(out, first, figure.name, figure.unit);
     }
     out += "}, ";
     if (lineup) out += lineup_member(*lineup) + ", ";

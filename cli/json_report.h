@@ -1,8 +1,10 @@
 #pragma once
-// The --json form of a print run: one object with "inputs", "results", the
-// "lineup" when there is one, and "failed". Each number is the shortest
-// decimal that reads back to the same single; a failed calculation's results
-// are left out, and so is every lineup figure the page leaves empty.
+// The --json form of a print run: one object with "inputs", "results",
+// "units" (of every input and result), the "lineup" when there is one (with
+// "units" of its own), and "failed". The members and units are those of the
+// figure table. Each number is the shortest decimal that reads back to the
+// same single; a failed calculation's results are left out, and so is every
+// lineup figure the page leaves empty.
 #include <string>
 
 #include "cli/print_run.h"

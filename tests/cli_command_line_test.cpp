@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/figures.h"
 
 namespace noimd {
 namespace {
@@ -49,6 +50,7 @@ TEST(CommandLine, HelpListsExactlyTheOptionsTheParserTakes) {
         SCOPED_TRACE(name);
         std::vector<std::string> arguments = {name};
         if (name == "-f" || name == "--file") arguments.push_back("x.dat");
+        if (name == "--get") arguments.push_back("Pn");
         arguments.push_back("--print");
         const ParseResult result = parse(arguments);
         EXPECT_TRUE(result.line) << result.error.message;
@@ -90,6 +92,77 @@ TEST(CommandLine, TheLastFileCountsAndDashDashEndsTheOptions) {
     const ParseResult dashed = parse({"--print", "--", "--json"});
     ASSERT_FALSE(dashed.line);
     EXPECT_EQ(dashed.error.message, "'--json' is neither an option nor NAME=VALUE");
+}
+
+TEST(CommandLine, GetTakesFigureNamesInOrderInAnyCase) {
+    const ParseResult result = parse({"--print", "--get", "pn,IP3I,Pn", "--get=lineup.nf,LINEUP.DR,g"});
+    ASSERT_TRUE(result.line) << result.error.message;
+    std::vector<std::string> names;
+    for (const Figure* figure : result.line->get) names.push_back(figure_name(*figure));
+    // A name given twice is there twice; several --get add up.
+    EXPECT_EQ(names, (std::vector<std::string>{"Pn", "IP3i", "Pn", "lineup.NF", "lineup.DR", "G"}));
+    EXPECT_EQ(result.line->get[5]->source, FigureSource::input);
+    EXPECT_EQ(result.line->get[3]->source, FigureSource::lineup);
+}
+
+TEST(CommandLine, NoFileStartsFromZerosWithPrintAlone) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-n", "--print"}, {"--print", "--no-file", "--json"},
+          {"--print", "-n", "--lineup", "B=3"}, {"-n", "--print", "--get", "Pn"}}) {
+        const ParseResult result = parse(arguments);
+        ASSERT_TRUE(result.line) << result.error.message;
+        EXPECT_TRUE(result.line->no_file);
+    }
+    const ParseResult without = parse({"--print"});
+    ASSERT_TRUE(without.line);
+    EXPECT_FALSE(without.line->no_file);
+}
+
+// Every figure of the table is a name --get takes, and only those are.
+TEST(CommandLine, TheFigureNamesAreTheTableOnes) {
+    std::set<std::string> names;
+    for (const Figure& figure : figure_table()) {
+        SCOPED_TRACE(figure_name(figure));
+        EXPECT_TRUE(names.insert(figure_name(figure)).second) << "twice in the table";
+        EXPECT_EQ(find_figure(figure_name(figure)), &figure);
+        EXPECT_NE(std::string(figure.unit), "");
+    }
+    EXPECT_EQ(find_figure("lineup.IMx"), nullptr);
+    EXPECT_EQ(find_figure("lineup."), nullptr);
+    EXPECT_EQ(find_figure("Pn "), nullptr);
+    EXPECT_EQ(find_figure("Y"), nullptr);  // never shown, so never printed
+}
+
+TEST(CommandLine, UsageErrorsOfGetAndNoFile) {
+    const std::string figures = "; the figures are " + figure_names();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--get", "Pn"}, "--get needs --print"},
+        {{"--print", "--json", "--get", "Pn"}, "--get and --json do not go together"},
+        {{"--print", "--get", "Pn", "--lineup"},
+         "--get and --lineup do not go together (name lineup figures as lineup.NAME)"},
+        {{"--print", "--get", "Pn,Gain"}, "'Gain' is not a figure" + figures},
+        {{"--print", "--get", "lineup.IMx"}, "'lineup.IMx' is not a figure" + figures},
+        {{"--print", "--get", "Pn,,NF"}, "'--get Pn,,NF': a name is empty" + figures},
+        {{"--print", "--get="}, "'--get ': a name is empty" + figures},
+        {{"--print", "--get"}, "option '--get' needs a name" + figures},
+        {{"-n"}, "--no-file needs --print (the calculator itself keeps a file)"},
+        {{"--no-file", "--json"}, "--json needs --print"},
+        {{"--print", "-n", "-f", "x.dat"}, "--no-file and --file do not go together"},
+        {{"--file=x.dat", "--print", "--no-file"}, "--no-file and --file do not go together"},
+        {{"--print", "-n", "--save"}, "--no-file and --save do not go together (no file to save to)"},
+        {{"--print", "--no-file=yes"}, "option '--no-file' takes no value"},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const std::string& argument : c.arguments) joined += argument + " ";
+        SCOPED_TRACE(joined);
+        const ParseResult result = parse(c.arguments);
+        ASSERT_FALSE(result.line);
+        EXPECT_EQ(result.error.message, c.message);
+    }
 }
 
 }  // namespace

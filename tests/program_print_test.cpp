@@ -20,6 +20,8 @@
 #include "testsupport/filled_values.h"
 #include "testsupport/scripted_backend.h"
 #include "cli/command_line.h"
+#include "cli/figures.h"
+#include "cli/get_report.h"
 #include "cli/json_report.h"
 #include "store/lineup_file.h"
 #include "cli/print_run.h"
@@ -474,6 +476,100 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
         } else {
             EXPECT_EQ(failed.find("lineup"), std::string::npos) << failed;
         }
+    }
+}
+
+// Every "name": "text" of the object that follows `member` at or after `from`.
+std::map<std::string, std::string> strings_in(const std::string& json, const std::string& member,
+                                              std::size_t from = 0) {
+    const std::size_t start = json.find("\"" + member + "\": {", from);
+    EXPECT_NE(start, std::string::npos) << json;
+    const std::string object = json.substr(start, json.find('}', start) - start);
+    std::map<std::string, std::string> found;
+    const std::regex pair("\"([A-Za-z0-9]+)\": \"([^\"]*)\"");
+    for (std::sregex_iterator it(object.begin(), object.end(), pair), end; it != end; ++it) found[(*it)[1]] = (*it)[2];
+    return found;
+}
+
+TEST(JsonReport, UnitsNameEveryInputResultAndLineupFigure) {
+    TempDir dir;
+    std::ofstream(dir.file("noimd.lineup"), std::ios::binary) << "15,1.2,5,LNA\n";
+    lineup::LineupState loaded;
+    load_lineup(loaded, dir.file("noimd.lineup"));
+    // Failed calculations leave results out, never their units.
+    const PrintRun run = printed_run("", {"B=0"});
+    const LineupRun lineup = run_lineup(loaded, run.values.B);
+    const std::string json = json_report(run, &lineup);
+    const std::map<std::string, std::string> units = strings_in(json, "units");
+    const std::map<std::string, std::string> expected = {
+        {"G", "dB"},     {"Pi", "dBm"},   {"IM", "dBc"},  {"Pix", "dBm"},      {"B", "kHz"},    {"NF", "dB"},
+        {"T", "K"},      {"ENR", "dB"},   {"Pon", "linear"}, {"Poff", "linear"}, {"NF2", "dB"},  {"G1", "dB"},
+        {"IP3i", "dBm"}, {"IP3o", "dBm"}, {"IMx", "dBc"}, {"IMxLevel", "dBm"}, {"Pn", "dBm"},   {"Urms", "uV"},
+        {"DR", "dB"},    {"NFtot", "dB"}, {"Ttot", "K"},  {"NF1", "dB"},       {"T1", "K"}};
+    EXPECT_EQ(units, expected);
+    EXPECT_LT(json.find("\"units\""), json.find("\"lineup\"")) << json;
+    const std::map<std::string, std::string> lineup_units = strings_in(json, "units", json.find("\"lineup\""));
+    const std::map<std::string, std::string> lineup_expected = {
+        {"G", "dB"}, {"NF", "dB"}, {"T", "K"}, {"IIP3", "dBm"}, {"OIP3", "dBm"}, {"Pn", "dBm"}, {"DR", "dB"},
+        {"shares", "%"}};
+    EXPECT_EQ(lineup_units, lineup_expected);
+}
+
+// --get: the named figures' numbers, one a line; a figure without a value
+// leaves its line empty and only its own calculation's reason is given.
+TEST(GetReport, TheNamedFiguresOnlyAndTheirReasons) {
+    const std::vector<std::string> readme = {"Pi=-20", "IM=-60", "G=10",   "Pix=-40", "B=10",  "NF=6",
+                                             "Poff=1", "Pon=2",  "ENR=15", "NF2=10",  "G1=20"};
+    TempDir dir;
+    std::ofstream(dir.file("chain.lineup"), std::ios::binary) << "15,1.2,5,LNA\n10,8,,mixer\n";
+    std::ofstream(dir.file("flat.lineup"), std::ios::binary) << "15,1.2,,LNA\n";
+    const auto lineup_of = [&](const char* name, float B) {
+        lineup::LineupState loaded;
+        load_lineup(loaded, dir.file(name));
+        return run_lineup(loaded, B);
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string names;
+        const char* lineup;  // file in dir; empty: none
+        std::string output;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"the README's values, a name twice, any case", readme, "Pn,IP3i,pn,DR,T1,G1,urms", "",
+         "-127.99987\n10\n-127.99987\n91.999916\n8854.905\n20\n0.089020796\n", {}},
+        {"a first start: the Y-factor panel's failure is not Pn's", {"NF=3", "B=10"}, "Pn", "",
+         "-130.99988\n", {}},
+        {"the Y-factor panel named", {"NF=3", "B=10"}, "Pn,NFtot,Ttot", "",
+         "-130.99988\n\n\n", {"NF measurement: Poff and Pon must be above 0"}},
+        {"an input always has its value", {"T=-290", "B=1"}, "T,NF,Pn", "",
+         "-290\n0\n\n", {"noise floor: T must be above -290 K"}},
+        {"panel 2 failed: the reason once", {"B=0", "Pi=-20", "IM=-60"}, "Pn,Urms,Pn,IP3i", "",
+         "\n\n\n10\n", {"noise floor: B must be above 0 kHz"}},
+        {"lineup figures", {"B=10"}, "lineup.G,lineup.nf,lineup.OIP3", "chain.lineup",
+         "25\n1.7206781\n30.000063\n", {}},
+        {"no stage with an IIP3", {"B=10"}, "lineup.NF,lineup.IIP3", "flat.lineup",
+         "1.2000153\n\n", {"lineup: no stage has an IIP3, so lineup.IIP3 has no value"}},
+        {"no bandwidth for the lineup's Pn", {"B=0"}, "lineup.Pn,lineup.DR", "chain.lineup", "\n\n",
+         {"lineup: Pn and DR need a bandwidth B above 0 in panel 2"}},
+        {"no lineup", {"B=10"}, "lineup.G,B", "", "\n10\n", {"lineup: no lineup here"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"--get", c.names};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.insert(arguments.begin(), {"noimd", "--print"});
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        const ParseResult parsed = parse_command_line(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(parsed.line) << parsed.error.message;
+        const PrintRun run = run_print(SavedValues{}, parsed.line->assignments);
+        std::optional<LineupRun> lineup;
+        if (*c.lineup) lineup = lineup_of(c.lineup, run.values.B);
+        const GetReport report = get_report(parsed.line->get, run, lineup ? &*lineup : nullptr, "no lineup here");
+        EXPECT_EQ(report.output, c.output);
+        EXPECT_EQ(report.reasons, c.reasons);
+        EXPECT_EQ(report.complete, c.reasons.empty());
     }
 }
 

@@ -64,6 +64,9 @@ printf '3e38,3,0,\n3e38,3,0,\n' >adir/huge.lineup
 mkdir adir/dir.lineup
 # Values with which no calculation fails.
 OK="B=1 Poff=1 Pon=2"
+# The JSON's units of the inputs and results.
+units='"units": {"G": "dB", "Pi": "dBm", "IM": "dBc", "Pix": "dBm", "B": "kHz", "NF": "dB", "T": "K", "ENR": "dB", "Pon": "linear", "Poff": "linear", "NF2": "dB", "G1": "dB", "IP3i": "dBm", "IP3o": "dBm", "IMx": "dBc", "IMxLevel": "dBm", "Pn": "dBm", "Urms": "uV", "DR": "dB", "NFtot": "dB", "Ttot": "K", "NF1": "dB", "T1": "K"}'
+figures="the figures are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1, IP3i, IP3o, IMx, IMxLevel, Pn, Urms, DR, NFtot, Ttot, NF1, T1, lineup.G, lineup.NF, lineup.T, lineup.IIP3, lineup.OIP3, lineup.Pn, lineup.DR"
 
 echo "argument lists"
 row 0 "$usage" "" --help
@@ -78,7 +81,7 @@ row 0 "$title" "" --pr G=3 $OK
 row 0 "$title" "" --print --save --file saved.dat $OK
 row 0 "$title" "" G=1 pi=-20 $OK --print IM=12 G=
 row 0 "$title" "" --print -- Pi=-20 $OK
-row 3 '{"inputs": {"G": 0, "Pi": 0, "IM": -12, "Pix": 0, "B": 0, "NF": 0, "T": 0, "ENR": 0, "Pon": 0, "Poff": 0, "NF2": 0, "G1": 0}, "results": {"IP3i": 6, "IP3o": 6, "IMx": -12, "IMxLevel": -12, "DR": 4}, "failed": {"noise": "B must be above 0 kHz", "yratio": "Poff and Pon must be above 0"}}' \
+row 3 '{"inputs": {"G": 0, "Pi": 0, "IM": -12, "Pix": 0, "B": 0, "NF": 0, "T": 0, "ENR": 0, "Pon": 0, "Poff": 0, "NF2": 0, "G1": 0}, "results": {"IP3i": 6, "IP3o": 6, "IMx": -12, "IMxLevel": -12, "DR": 4}, '"$units"', "failed": {"noise": "B must be above 0 kHz", "yratio": "Poff and Pon must be above 0"}}' \
     "noise floor: B must be above 0 kHz" --print --json IM=12 B=0 Poff=0
 row 3 "$title" "noise floor: B must be above 0 kHz" --print Pi=-20 IM=-60 Poff=1 Pon=2
 row 3 "$title" "noise floor: T must be above -290 K" --print T=-290 B=1 Poff=1 Pon=2
@@ -108,14 +111,34 @@ row 2 "" "noimd: /dev/null: not a regular file" --file /dev/null
 row 0 "$lineup_title" "" --print --lineup -f adir/chain.dat $OK
 row 0 "$lineup_title" "" --print --lineup $OK
 row 0 "$lineup_title" "" --print --lineup --save -f adir/saved.dat B=3 $OK
-row 3 "$lineup_title" "noise floor: B must be above 0 kHz" --print --lineup -f adir/chain.dat
+# The lineup page answers for the lineup alone: panel 3's readings of 0 do
+# not count, the lineup's own bandwidth B of 0 does.
+row 3 "$lineup_title" "lineup: Pn and DR need a bandwidth B above 0 in panel 2" --print --lineup -f adir/chain.dat
+row 0 "$lineup_title" "" --print --lineup -f adir/chain.dat B=10
+row 0 "$lineup_title" "" --print --lineup -n
+row 0 "$lineup_title" "" --print --lineup -n B=10 T=-300
 row 0 "$lineup_title" "noimd: bad.lineup: skipped line 2 (not a stage)" --print --lineup -f adir/bad.dat $OK
 row 0 "$lineup_title" "noimd: dir.lineup was not read: Not a regular file" --print --lineup -f adir/dir.dat $OK
 row 3 "$lineup_title" "lineup: G at stage 2 cannot be computed: a result is out of range" \
     --print --lineup -f adir/huge.dat $OK
-row 0 '{"inputs": {"G": 0, "Pi": 0, "IM": 0, "Pix": 0, "B": 1, "NF": 0, "T": 0, "ENR": 0, "Pon": 2, "Poff": 1, "NF2": 0, "G1": 0}, "results": {"IP3i": 0, "IP3o": 0, "IMx": -0, "IMxLevel": 0, "Pn": -144, "Urms": 0.0141086355, "DR": 96, "NFtot": 0, "Ttot": 0, "NF1": 0, "T1": 0}, "failed": {}}' \
+row 0 '{"inputs": {"G": 0, "Pi": 0, "IM": 0, "Pix": 0, "B": 1, "NF": 0, "T": 0, "ENR": 0, "Pon": 2, "Poff": 1, "NF2": 0, "G1": 0}, "results": {"IP3i": 0, "IP3o": 0, "IMx": -0, "IMxLevel": 0, "Pn": -144, "Urms": 0.0141086355, "DR": 96, "NFtot": 0, "Ttot": 0, "NF1": 0, "T1": 0}, '"$units"', "failed": {}}' \
     "noimd: dir.lineup was not read: Not a regular file" --print --json -f adir/dir.dat $OK
 row 2 "" "noimd: --lineup needs --print" --lineup
+row 0 "-130.99988" "" --print --get Pn NF=3 B=10
+row 0 "-130.99988" "" --print --get pn NF=3 B=10 --save -f adir/got.dat
+row 3 "" "NF measurement: Poff and Pon must be above 0" --print --get NFtot,Pn NF=3 B=10
+row 0 "23" "" --print --get lineup.G,lineup.IIP3 -f adir/chain.dat
+row 3 "" "lineup: no lineup file noimd.lineup" --print --get lineup.G,B
+row 3 "" "lineup: --no-file reads no lineup file" --print -n --get lineup.G
+row 0 "0" "" --print -n --get IP3i
+row 2 "" "noimd: --get needs --print" --get Pn
+row 2 "" "noimd: 'Gain' is not a figure; $figures" --print --get Pn,Gain
+row 2 "" "noimd: option '--get' needs a name; $figures" --print --get
+row 2 "" "noimd: --get and --json do not go together" --print --json --get Pn
+row 2 "" "noimd: --get and --lineup do not go together (name lineup figures as lineup.NAME)" --print --lineup --get Pn
+row 2 "" "noimd: --no-file needs --print (the calculator itself keeps a file)" -n
+row 2 "" "noimd: --no-file and --file do not go together" --print -n -f adir/chain.dat
+row 2 "" "noimd: --no-file and --save do not go together (no file to save to)" --print --no-file --save
 row 2 "" "noimd: --lineup needs --print" --lineup -f adir/chain.dat
 row 2 "" "noimd: --json and --lineup do not go together (the JSON holds the lineup)" --print --json --lineup
 row 2 "" "noimd: x.lineup: the lineup file beside it would be x.lineup itself; give the values file another extension" \
@@ -123,7 +146,7 @@ row 2 "" "noimd: x.lineup: the lineup file beside it would be x.lineup itself; g
 row 2 "" "noimd: adir/chain.lineup: the lineup file beside it would be chain.lineup itself; give the values file another extension" \
     --print --lineup --file=adir/chain.lineup
 row 2 "" "noimd: new/: names no file, so the lineup has no file beside it" --print --file new/
-[ "$(ls adir | paste -sd' ')" = "bad.lineup chain.lineup dir.lineup huge.lineup saved.dat" ] ||
+[ "$(ls adir | paste -sd' ')" = "bad.lineup chain.lineup dir.lineup got.dat huge.lineup saved.dat" ] ||
     fail "the lineup rows wrote: $(ls adir | paste -sd' ')"
 [ "$(ls -A "$WORK" | grep -v '^\(adir\|out\|err\)$')" = saved.dat ] || fail "the rows wrote files: $(ls -A "$WORK")"
 rm saved.dat
@@ -144,6 +167,18 @@ run --print --save -f kept.dat Pi=-7
 [ ! -e noimd.dat ] || fail "--save -f touched noimd.dat"
 run --print --save Pi=-7 $OK
 [ "$STATUS" = 0 ] && [ -f noimd.dat ] || fail "--save without -f: status $STATUS, no noimd.dat"
+
+echo "--get in a shell loop, one plain number a line; -n reads no noimd.dat"
+printf '20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n' >noimd.dat
+got=""
+for b in 1 10 100; do got="$got $(env -u TERM "$NOIMD" --print --get Pn,NF -n B=$b NF=0)"; done
+[ "$got" = " -144
+0 -133.99988
+0 -123.99975
+0" ] || fail "the loop: '$got'"
+[ "$(env -u TERM "$NOIMD" --print --get NF,Pn B=1)" = "$(printf '10\n-134')" ] || fail "--get from noimd.dat"
+[ "$(env -u TERM "$NOIMD" --print --get NF,Pn B=1 -n)" = "$(printf '0\n-144')" ] || fail "--get -n read noimd.dat"
+rm noimd.dat
 
 echo "--save refuses after a load with a notice, and reports a failed save"
 printf '1,2,3,1E+40,5\r\n' >overflow.dat
@@ -191,6 +226,8 @@ complete_words() {
         _ "$REPO/packaging/noimd.bash-completion" "$@" | LC_ALL=C sort | paste -sd' '
 }
 [ "$(complete_words noimd --p)" = "--print" ] || fail "completion of --p: $(complete_words noimd --p)"
+[ "$(complete_words noimd --print --g)" = "--get" ] || fail "completion of --g: $(complete_words noimd --print --g)"
+[ "$(complete_words noimd --print --n)" = "--no-file" ] || fail "completion of --n: $(complete_words noimd --print --n)"
 [ "$(complete_words noimd --print --l)" = "--lineup" ] || fail "completion of --l: $(complete_words noimd --print --l)"
 [ "$(complete_words noimd --print N)" = "NF2= NF=" ] || fail "completion of N: $(complete_words noimd --print N)"
 [ "$(complete_words noimd -f ke)" = "kept.dat" ] || fail "completion after -f: $(complete_words noimd -f ke)"
@@ -198,6 +235,10 @@ if command -v jq >/dev/null; then
     echo "the JSON reads back with jq"
     [ "$(env -u TERM "$NOIMD" --print --json Pi=-20 IM=-60 B=0 Poff=1 Pon=2 2>/dev/null | jq -r '.results.IP3i, .failed.noise')" = \
         "$(printf '10\nB must be above 0 kHz')" ] || fail "jq"
+    echo "the units in the JSON, the lineup's under its member"
+    got="$(env -u TERM "$NOIMD" --print --json -f adir/chain.dat B=10 Poff=1 Pon=2 |
+        jq -c '[.units.Pn, .units.B, .units.Urms, .units.Poff, .lineup.units.NF, .lineup.units.IIP3, .lineup.units.shares]')"
+    [ "$got" = '["dBm","kHz","uV","linear","dB","dBm","%"]' ] || fail "jq units: $got"
     echo "the lineup in the JSON, with a failed total under failed"
     got="$(env -u TERM "$NOIMD" --print --json -f adir/chain.dat B=10 Poff=1 Pon=2 |
         jq -c '[.lineup.stages[].name, .lineup.stages[1].IIP3, .lineup.stages[0].output.G, .lineup.G, .lineup.OIP3 > 23, (.lineup | has("DR"))]')"

@@ -1,0 +1,126 @@
+#include "cli/figures.h"
+
+#include <cctype>
+
+#include "cli/print_run.h"
+
+namespace noimd {
+
+namespace {
+
+using Source = FigureSource;
+using D = calc::DerivedResults;
+using L = lineup::Figures;
+using S = SavedValues;
+
+constexpr Figure input(const char* name, const char* unit, float S::*member) {
+    return {name, unit, Source::input, member};
+}
+constexpr Figure saved(const char* name, const char* unit, Source source, float S::*member) {
+    return {name, unit, source, member};
+}
+constexpr Figure derived(const char* name, const char* unit, Source source, float D::*member) {
+    return {name, unit, source, nullptr, member};
+}
+constexpr Figure chain(const char* name, const char* unit, std::optional<float> L::*member) {
+    return {name, unit, Source::lineup, nullptr, nullptr, member};
+}
+
+// Poff and Pon are read in any one linear power unit, the same for both.
+constexpr Figure table[] = {
+    input("G", "dB", &S::G),
+    input("Pi", "dBm", &S::Pi),
+    input("IM", "dBc", &S::IM),
+    input("Pix", "dBm", &S::Pix),
+    input("B", "kHz", &S::B),
+    input("NF", "dB", &S::NF),
+    input("T", "K", &S::T),
+    input("ENR", "dB", &S::ENR),
+    input("Pon", "linear", &S::Pon),
+    input("Poff", "linear", &S::Poff),
+    input("NF2", "dB", &S::NF2),
+    input("G1", "dB", &S::G1),
+
+    saved("IP3i", "dBm", Source::imd, &S::IP3i),
+    saved("IP3o", "dBm", Source::imd, &S::IP3o),
+    saved("IMx", "dBc", Source::imd, &S::IMx),
+    derived("IMxLevel", "dBm", Source::imd, &D::IMxLevel),
+    saved("Pn", "dBm", Source::noise, &S::Pn),
+    saved("Urms", "uV", Source::noise, &S::Urms),
+    derived("DR", "dB", Source::dynamic_range, &D::DR),
+    derived("NFtot", "dB", Source::yratio, &D::NFtot),
+    derived("Ttot", "K", Source::yratio, &D::Ttot),
+    derived("NF1", "dB", Source::yratio, &D::NF1),
+    derived("T1", "K", Source::yratio, &D::T1),
+
+    chain("G", "dB", &L::G),
+    chain("NF", "dB", &L::NF),
+    chain("T", "K", &L::T),
+    chain("IIP3", "dBm", &L::IIP3),
+    chain("OIP3", "dBm", &L::OIP3),
+    chain("Pn", "dBm", &L::Pn),
+    chain("DR", "dB", &L::DR),
+};
+
+constexpr std::string_view lineup_prefix = "lineup.";
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::span<const Figure> figure_table() { return table; }
+
+std::string figure_name(const Figure& figure) {
+    if (figure.source == Source::lineup) return std::string(lineup_prefix) + figure.name;
+    return figure.name;
+}
+
+const Figure* find_figure(std::string_view name) {
+    for (const Figure& figure : table) {
+        if (same_name(name, figure_name(figure))) return &figure;
+    }
+    return nullptr;
+}
+
+std::string figure_names() {
+    std::string names;
+    for (const Figure& figure : table) {
+        if (!names.empty()) names += ", ";
+        names += figure_name(figure);
+    }
+    return names;
+}
+
+std::optional<float> figure_value(const Figure& figure, const PrintRun& run, const LineupRun* lineup) {
+    switch (figure.source) {
+        case Source::input:
+            break;
+        case Source::imd:
+            if (run.failed(Calculation::imd)) return std::nullopt;
+            break;
+        case Source::noise:
+            if (run.failed(Calculation::noise)) return std::nullopt;
+            break;
+        case Source::dynamic_range:
+            // Whichever of panels 1 and 2 computed it last.
+            if (run.failed(Calculation::imd) && run.failed(Calculation::noise)) return std::nullopt;
+            break;
+        case Source::yratio:
+            if (run.failed(Calculation::yratio)) return std::nullopt;
+            break;
+        case Source::lineup:
+            if (lineup == nullptr) return std::nullopt;
+            return lineup->figures.*figure.chain;
+    }
+    if (figure.saved != nullptr) return run.values.*figure.saved;
+    return run.derived.*figure.derived;
+}
+
+}  // namespace noimd
