@@ -116,5 +116,27 @@ TEST(ProgramLineup, NCopiesTheChainsNfIntoPanelTwo) {
     EXPECT_EQ(read_file(dir.file("noimd.dat")), "0,0,0,0,0,0,0,0,2.265361,198.5782,0,0,0,0,0,0,0\r\n");
 }
 
+// The settings row and a passive stage through the whole program: kept in
+// the file's new form at F7 and shown again at the next start; an old file
+// is written in the new form once it changes.
+TEST(ProgramLineup, SettingsAndAPassiveStageAreKept) {
+    TempDir dir;
+    write_file(dir.file("noimd.lineup"), "15,1.2,5,LNA\n");
+    console::ScriptedBackend backend;
+    backend.key(F2).key(keys::Down).key(keys::Enter).text("-30\r");
+    backend.key(keys::Up).key(keys::Ins).key(keys::Enter).text("-2\r");
+    backend.key(keys::Right).key(keys::Enter).text("\r");
+    backend.key(keys::F7);
+    EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "Pin=-30\n15,1.2,5,,,LNA\n-2,,,,,\n");
+
+    console::ScriptedBackend again;
+    again.key(F2).text("v");
+    EXPECT_EQ(run_program(again, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(text_at(again.shown(), 7, 22, 9), "    2.00p");
+    EXPECT_EQ(text_at(again.shown(), 18, 14, 16), "Pin =  -30.0 dBm");
+    EXPECT_EQ(text_at(again.shown(), 6, 45, 9), "    -15.0") << "Pout in the levels view";
+}
+
 }  // namespace
 }  // namespace noimd

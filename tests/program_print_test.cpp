@@ -328,6 +328,12 @@ TEST(PrintReport, LineupPageEqualsThePageOpenedAfterLoading) {
                 EXPECT_EQ(colours.substr(13, 8).find_first_not_of("3."), std::string::npos) << colours;
                 colours.replace(13, 8, shown_colours(printed, row).substr(13, 8));
             }
+            // An empty lineup opens with its settings row chosen.
+            if (loaded.stages.empty() && row == lineup::settings_row) {
+                EXPECT_EQ(text[2], '>');
+                text[2] = ' ';
+                colours[2] = '.';
+            }
             EXPECT_EQ(printed.row_text(row), text);
             EXPECT_EQ(shown_colours(printed, row), colours);
         }
