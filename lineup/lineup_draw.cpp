@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/number_template.h"
+#include "lineup/lineup_diagram.h"
 #include "lineup/lineup_layout.h"
 #include "lineup/lineup_page.h"
 
@@ -300,6 +301,7 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
         if (page.view == View::Cascade) draw_cascade(screen, row, k, figures.stages[k], marks);
         if (page.view == View::Levels) draw_levels(screen, row, k, figures.stages[k], marks);
     }
+    if (page.view == View::Diagram) draw_level_diagram(screen, stages, figures, page.settings);
     draw_settings(screen, page);
     draw_totals(screen, figures, page.B);
 

@@ -45,7 +45,7 @@ constexpr Setting setting_order[] = {Setting::Pin, Setting::SNR, Setting::Tphys}
 View next_view(View view) {
     switch (view) {
         case View::Cascade: return View::Levels;
-        case View::Levels: return View::Cascade;
+        case View::Levels: return View::Diagram;
         case View::Diagram: break;
     }
     return View::Cascade;

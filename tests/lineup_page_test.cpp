@@ -3,12 +3,14 @@
 // their highlight, "n" into panel 2, and the status row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "calc/panels.h"
 #include "testsupport/scripted_backend.h"
 #include "failure/run_failure.h"
+#include "lineup/lineup_diagram.h"
 #include "lineup/lineup_page.h"
 
 namespace noimd::lineup {
@@ -447,10 +449,10 @@ TEST(LineupPage, TheLevelsViewLightsTheSmallestHeadroom) {
     EXPECT_EQ(quiet.at(3, 46, 35), "Levels: Pin gives all but the noise");
     EXPECT_EQ(quiet.at(6, 45, 36), std::string(12, ' ') + "-117.5" + std::string(18, ' '));
 
-    // "v" again goes back to the cascade.
+    // "v" goes on to the diagram, and then back to the cascade.
     PageRun again;
     again.state.stages = receiver;
-    again.keys({ch('v'), ch('v')}).run();
+    again.keys({ch('v'), ch('v'), ch('v')}).run();
     EXPECT_EQ(again.state.view, View::Cascade);
     EXPECT_EQ(again.at(4, 75, 6), "  P1dB");
 }
@@ -563,6 +565,115 @@ TEST(LineupPage, ALongEntryStaysOffTheStatusRow) {
     EXPECT_EQ(page.at(6, 1, 29), " 1>LNA          15.00    1.20");
     EXPECT_EQ(page.row(26).substr(0, 30), std::string(30, '9')) << "the echo is on the entry rows";
     EXPECT_EQ(page.console.screen().view_bottom(), 28) << "the page's rows come back";
+}
+
+// The level diagram: -130 to 20 dBm over columns 45 to 80 (4.29 dB a column)
+// for the receiver; a cell at level L is column 45 + round((L + 130) / 150 * 35).
+TEST(LineupPage, TheLevelDiagram) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = receiver;
+    page.state.settings = receiver_settings();
+    page.keys({ch('v'), ch('v')}).run();
+    EXPECT_EQ(page.state.view, View::Diagram);
+    const char square = static_cast<char>(signal_mark), bar = static_cast<char>(op1db_mark),
+               wave = static_cast<char>(noise_mark), dot = static_cast<char>(grid_mark);
+    EXPECT_EQ(page.at(3, 45, 31), "Level diagram; first mark wins:");
+    EXPECT_EQ(page.at(4, 45, 31), std::string(1, square) + " Pout  " + bar + " OP1dB  3 IM3  " + wave + " noise");
+    EXPECT_EQ(page.colours(4, 45, 1), "f");
+    EXPECT_EQ(page.colours(4, 53, 1), "4");
+    EXPECT_EQ(page.at(5, 45, 36), "-130" + std::string(26, ' ') + "20 dBm");
+    // LNA: noise -117.5 at 48, IM3 -85.0 at 55, Pout -15 at 72, OP1dB 18 at 80.
+    std::string lna(36, dot);
+    lna[48 - 45] = wave;
+    lna[55 - 45] = '3';
+    lna[72 - 45] = square;
+    lna[80 - 45] = bar;
+    EXPECT_EQ(page.at(6, 45, 36), lna);
+    EXPECT_EQ(page.colours(6, 72, 1), "f");
+    EXPECT_EQ(page.colours(6, 80, 1), "4");
+    EXPECT_EQ(page.colours(6, 46, 1), "e") << "the grid in the lines' colour";
+    // The filter has no OP1dB: three marks.
+    const std::string filter = page.at(7, 45, 36);
+    EXPECT_EQ(std::count(filter.begin(), filter.end(), dot), 33) << filter;
+    // IF: noise -105.3 at 51, IM3 -56.3 at 62, Pout -4 at 74, OP1dB 20 at 80.
+    std::string amplifier(36, dot);
+    amplifier[51 - 45] = wave;
+    amplifier[62 - 45] = '3';
+    amplifier[74 - 45] = square;
+    amplifier[80 - 45] = bar;
+    EXPECT_EQ(page.at(9, 45, 36), amplifier);
+    // The left block, the settings and the totals stay as in the other views.
+    EXPECT_EQ(page.at(9, 1, 44), " 4 IF           20.00    3.00   35.0o  20.0 ");
+    EXPECT_EQ(page.at(23, 56, 16), "Sens= -121.3 dBm");
+    EXPECT_EQ(page.row(10), blank_row);
+
+    // Without Pin: the noise and the OP1dB alone, and the legend says so.
+    PageRun quiet;
+    quiet.values.B = 10.0f;
+    quiet.state.stages = receiver;
+    quiet.keys({ch('v'), ch('v')}).run();
+    EXPECT_EQ(quiet.at(4, 45, 32), std::string(1, bar) + " OP1dB  " + wave + " noise; Pin gives more");
+    for (int row = 6; row <= 9; ++row) {
+        const std::string cells = quiet.at(row, 45, 36);
+        EXPECT_EQ(cells.find(square), std::string::npos) << row;
+        EXPECT_EQ(cells.find('3'), std::string::npos) << row;
+        EXPECT_NE(cells.find(wave), std::string::npos) << row;
+    }
+    // An empty lineup plots nothing.
+    PageRun empty;
+    empty.keys({ch('v'), ch('v')}).run();
+    EXPECT_EQ(empty.at(6, 4, 28), "No stages yet: Ins adds one.");
+    EXPECT_EQ(empty.at(5, 45, 36), std::string(36, ' '));
+}
+
+// Where marks meet, the legend's order decides: the signal over the OP1dB,
+// the product over the noise.
+TEST(LineupPage, TheDiagramsOrderWhereMarksMeet) {
+    PageRun page;
+    page.values.B = 10.0f;
+    // Pout = OP1dB = 0 dBm; IM3 = -2 OIP3 = -131.0 dBm, the noise -131.0 dBm.
+    page.state.stages = {{"Amp", 0.0f, 3.0f, 65.5f, std::nullopt, 0.0f}};
+    page.state.settings.Pin = 0.0f;
+    page.keys({ch('v'), ch('v')}).run();
+    EXPECT_EQ(page.at(5, 45, 36), "-140" + std::string(27, ' ') + "0 dBm");
+    std::string cells(36, static_cast<char>(grid_mark));
+    cells[2] = '3';
+    cells[35] = static_cast<char>(signal_mark);
+    EXPECT_EQ(page.at(6, 45, 36), cells);
+    EXPECT_EQ(page.row(27), blank_row) << "a headroom of 0 is no compression";
+
+    // A stage past its OP1dB: its signal mark in the prompts' colour.
+    PageRun driven;
+    driven.values.B = 10.0f;
+    driven.state.stages = page.state.stages;
+    driven.state.settings.Pin = 3.0f;
+    driven.keys({ch('v'), ch('v')}).run();
+    const std::string row = driven.at(6, 45, 36);
+    const std::size_t at = row.find(static_cast<char>(signal_mark));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(driven.colours(6, 45 + static_cast<int>(at), 1), "4");
+    EXPECT_EQ(driven.at(27, 4, 45), "Stage 1 (Amp) is driven 3.0 dB past its OP1dB");
+}
+
+TEST(LineupDiagram, TheScaleHoldsEveryPlottedLevel) {
+    ChainSettings pin;
+    pin.Pin = -30.0f;
+    const Figures f = lineup_figures(receiver, pin, 10.0f);
+    const std::optional<DiagramScale> scale = diagram_scale(receiver, f, 36);
+    ASSERT_TRUE(scale);
+    EXPECT_EQ(scale->low, -130);
+    EXPECT_EQ(scale->high, 20);
+    EXPECT_EQ(scale->cell_of(-130.0f), 0);
+    EXPECT_EQ(scale->cell_of(20.0f), 35);
+    EXPECT_EQ(scale->cell_of(-55.0f), 18) << "17.5 rounds up";
+    EXPECT_EQ(scale->cell_of(1000.0f), 35) << "never outside the row";
+    EXPECT_EQ(diagram_scale({}, lineup_figures({}, 10.0f), 36), std::nullopt);
+    // One level alone still has a span of 10 dB.
+    const std::vector<Stage> pad{{"Pad", -3.0f, 3.0f, std::nullopt}};
+    const std::optional<DiagramScale> one = diagram_scale(pad, lineup_figures(pad, 10.0f), 36);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->high - one->low, 10);
 }
 
 }  // namespace
