@@ -1,70 +1,57 @@
 // Panel 2, noise floor: entries of B, NF and T (NF and T each converted into
 // the other), the NF step, and the noise floor and voltage they give.
 #include "calc/formulas/noise_floor.h"
-#include "calc/formulas/noise_temperature.h"
 #include "calc/formulas/two_tone.h"
 #include "calc/panel_lines.h"
+#include "console/program_palette.h"
+#include "failure/run_failure.h"
 
 namespace noimd::calc {
 
 namespace {
 
 constexpr int prompt_row = 12;
-constexpr int column = 31;
-constexpr std::size_t prompt_width = 22;  // columns 31 to 52
+constexpr int column = 31;  // of the prompt and the results
 
-constexpr int b_row = 6;
-constexpr int nf_row = 7;
-constexpr int t_row = 8;
-constexpr const char* b_template = "1. B   =####.### kHz";
-constexpr const char* nf_template = "2. NF  =#####.## dB";
-constexpr const char* t_template = "3. T   =######.# K ";
+const PanelField& b_field = noise_fields[0];
+const PanelField& nf_field = noise_fields[1];
+const PanelField& t_field = noise_fields[2];
 
-void show_nf(PanelContext& context) { show_value(context, nf_row, column, nf_template, context.values.NF); }
-void show_t(PanelContext& context) { show_value(context, t_row, column, t_template, context.values.T); }
-
-// Prompts in the prompt colour and stores the number in `value`; the panel
-// colour is back when this returns.
-void take_entry(PanelContext& context, const char* prompt, float& value) {
-    value = prompt_at(context, prompt_row, column, prompt);
-    context.console.screen().set_color(panel_color);
+// Stores `value` with its follow-up and reprints both. The value is stored
+// and shown first, so a conversion that fails (RunFailure) leaves it changed
+// on the panel and its follow-up as it was.
+void store_and_show(PanelContext& context, const PanelField& field, float value) {
+    try {
+        apply_input(context.values, field.member, value);
+    } catch (const RunFailure&) {
+        show_field(context, field);
+        throw;
+    }
+    show_field(context, field);
+    if (const PanelField* follow_up = find_field(follow_up_of(field.member))) show_field(context, *follow_up);
 }
 
-void finish_entry(PanelContext& context) {
-    clear_prompt(context, prompt_row, column, prompt_width);
+// Prompts in the prompt colour and stores the number with its follow-up;
+// the panel colour is back for the reprint and the results.
+void enter(PanelContext& context, const PanelField& field) {
+    const float value = prompt_at(context, prompt_row, column, field.prompt);
+    context.console.screen().set_color(console::text_attribute);
+    store_and_show(context, field, value);
+    clear_prompt(context, prompt_row, column, field.prompt_clear);
     noise_recompute(context);
 }
 
 }  // namespace
 
-void noise_enter_b(PanelContext& context) {
-    take_entry(context, "B  / kHz  :", context.values.B);
-    show_value(context, b_row, column, b_template, context.values.B);
-    finish_entry(context);
-}
-
-void noise_enter_nf(PanelContext& context) {
-    take_entry(context, "NF / dB  :", context.values.NF);
-    show_nf(context);
-    context.values.T = nf_to_t(context.values.NF);
-    show_t(context);
-    finish_entry(context);
-}
-
-void noise_enter_t(PanelContext& context) {
-    take_entry(context, "T / K  :", context.values.T);
-    show_t(context);
-    context.values.NF = t_to_nf(context.values.T);
-    show_nf(context);
-    finish_entry(context);
-}
+void noise_enter_b(PanelContext& context) { enter(context, b_field); }
+void noise_enter_nf(PanelContext& context) { enter(context, nf_field); }
+void noise_enter_t(PanelContext& context) { enter(context, t_field); }
 
 // Sets no colour and leaves the prompt row alone.
 void noise_step_nf(PanelContext& context, float delta) {
-    step_value(context.values.NF, delta);
-    show_nf(context);
-    context.values.T = nf_to_t(context.values.NF);
-    show_t(context);
+    float NF = context.values.NF;
+    step_value(NF, delta);
+    store_and_show(context, nf_field, NF);
     noise_recompute(context);
 }
 

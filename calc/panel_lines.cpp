@@ -4,12 +4,14 @@
 
 #include "console/number_entry.h"
 #include "console/number_template.h"
+#include "console/page_frame.h"
+#include "console/program_palette.h"
 
 namespace noimd::calc {
 
 float prompt_at(PanelContext& context, int row, int column, std::string_view prompt) {
     console::TextScreen& screen = context.console.screen();
-    screen.set_color(prompt_color);
+    screen.set_color(console::prompt_attribute);
     screen.locate(row, column);
     return console::prompt_number(context.console, prompt);
 }
@@ -21,10 +23,17 @@ void show_value(PanelContext& context, int row, int column, std::string_view num
     console::print_using(screen, number_template, value);
 }
 
+void show_field(PanelContext& context, const PanelField& field) {
+    show_value(context, field.row, field.column, field.line_template, context.values.*field.member);
+}
+
+void show_unnumbered_field(PanelContext& context, const PanelField& field) {
+    show_value(context, field.row, field.unnumbered_column(), field.unnumbered_template(),
+               context.values.*field.member);
+}
+
 void show_text(PanelContext& context, int row, int column, std::string_view text) {
-    console::TextScreen& screen = context.console.screen();
-    screen.locate(row, column);
-    screen.print_line(text);
+    console::print_at(context.console.screen(), row, column, text);
 }
 
 void clear_prompt(PanelContext& context, int row, int column, std::size_t width) {

@@ -5,12 +5,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "calc/panel_fields.h"
 #include "calc/panels.h"
 
 namespace noimd::calc {
-
-inline constexpr int prompt_color = 4;
-inline constexpr int panel_color = 7;
 
 // In the prompt colour at (row, column): the prompt, "? " and the typed
 // number, asked again until it is valid. The colour stays the prompt colour.
@@ -18,6 +16,10 @@ float prompt_at(PanelContext& context, int row, int column, std::string_view pro
 
 void show_value(PanelContext& context, int row, int column, std::string_view number_template,
                 float value);
+// A field's current value through its numbered line, where the main screen
+// draws it; show_unnumbered_field from past the number ("Pi  =" at column 8).
+void show_field(PanelContext& context, const PanelField& field);
+void show_unnumbered_field(PanelContext& context, const PanelField& field);
 void show_text(PanelContext& context, int row, int column, std::string_view text);
 // `width` spaces from (row, column): clears what the prompt wrote there and
 // nothing beyond.

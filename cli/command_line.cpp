@@ -6,6 +6,7 @@
 
 #include "cli/figures.h"
 #include "console/number_entry.h"
+#include "console/printable.h"
 
 namespace noimd {
 
@@ -68,6 +69,28 @@ std::string input_list() {
 
 ParseResult failed(std::string message) { return {std::nullopt, {std::move(message)}}; }
 
+// The text in single quotes, built by appending ("'" + std::string&& trips
+// a false -Wrestrict in GCC 12 at -O3).
+std::string in_quotes(std::string_view text) {
+    std::string out = "'";
+    out += text;
+    out += '\'';
+    return out;
+}
+
+// "-f" or "--file", as the argument just read by getopt_long spelt it: the
+// long form is "--file=NAME" in one argument or "--file" (or an abbreviation)
+// followed by NAME; "-f" may close a group of letters ("-Vf NAME").
+std::string file_option_as_given(int argc, char* const argv[]) {
+    const auto long_form = [&](int index) {
+        return index >= 1 && index < argc && std::string_view(argv[index]).starts_with("--");
+    };
+    const std::string_view last = optind >= 1 && optind <= argc ? argv[optind - 1] : "";
+    if (last.starts_with("--") && last.find('=') != std::string_view::npos) return "--file";
+    if (last.starts_with("-") && !last.starts_with("--")) return "-f";  // -f with no argument left
+    return long_form(optind - 1) || long_form(optind - 2) ? "--file" : "-f";
+}
+
 // NAME=VALUE as the number entry of NAME's panel would take VALUE.
 std::optional<UsageError> read_assignment(std::string_view argument, std::vector<Assignment>& out) {
     const std::size_t equals = argument.find('=');
@@ -83,11 +106,11 @@ std::optional<UsageError> read_assignment(std::string_view argument, std::vector
                 return UsageError{std::string(result) + " is a result and cannot be set; the inputs are " +
                                   input_list()};
         }
-        return UsageError{"'" + std::string(name) + "' is not an input; the inputs are " + input_list()};
+        return UsageError{in_quotes(console::printable(name)) + " is not an input; the inputs are " + input_list()};
     }
     const console::ParsedNumber number = console::parse_number(text);
     if (!number.ok) {
-        const std::string quoted = std::string(found->name) + "=" + std::string(text);
+        const std::string quoted = console::printable(std::string(found->name) + "=" + std::string(text));
         switch (number.rejection) {
             case console::Rejection::overflow:
                 return UsageError{"'" + quoted + "': the number overflows"};
@@ -123,7 +146,7 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<const F
 // An argument that is not an option: NAME=VALUE or nothing.
 std::optional<UsageError> read_argument(std::string_view argument, std::vector<Assignment>& out) {
     if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
-        return UsageError{"'" + std::string(argument) + "' is neither an option nor NAME=VALUE"};
+        return UsageError{in_quotes(console::printable(argument)) + " is neither an option nor NAME=VALUE"};
     return read_assignment(argument, out);
 }
 
@@ -145,7 +168,8 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
             case 'f':
                 line.file = optarg;
                 line.file_named = true;
-                if (line.file.empty()) return failed("option '--file' needs a file name, not an empty one");
+                if (line.file.empty())
+                    return failed("option '" + file_option_as_given(argc, argv) + "' needs a file name, not an empty one");
                 break;
             case print_code: line.print = true; break;
             case json_code: line.json = true; break;
@@ -159,10 +183,8 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
                 if (auto error = read_argument(optarg, line.assignments)) return failed(error->message);
                 break;
             case ':': {
-                const std::string_view given = argv[optind - 1];
                 if (optopt == get_code) return failed("option '--get' needs a name; the figures are " + figure_names());
-                const std::string shown = given.starts_with("--") ? "--file" : "-f";
-                return failed("option '" + shown + "' needs a file name");
+                return failed("option '" + file_option_as_given(argc, argv) + "' needs a file name");
             }
             default: {
                 // The argument in hand: past it when getopt moved on, or
@@ -170,10 +192,11 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
                 const std::string_view given = argv[optind > previous ? optind - 1 : optind];
                 if (given.starts_with("--")) {
                     const std::string name(given.substr(0, given.find('=')));
-                    if (optopt != 0) return failed("option '" + name + "' takes no value");
-                    return failed("unknown option '" + name + "'");
+                    if (optopt != 0) return failed("option '" + console::printable(name) + "' takes no value");
+                    return failed("unknown option '" + console::printable(name) + "'");
                 }
-                return failed(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+                return failed("unknown option '-" + console::printable(std::string(1, static_cast<char>(optopt))) +
+                              "'");
             }
         }
     }
@@ -184,7 +207,7 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
     if (line.help || line.version) return {line, {}};
     if (!line.print) {
         if (!line.assignments.empty())
-            return failed("'" + line.assignments.front().argument + "' needs --print");
+            return failed("'" + console::printable(line.assignments.front().argument) + "' needs --print");
         if (line.json) return failed("--json needs --print");
         if (line.save) return failed("--save needs --print");
         if (line.lineup) return failed("--lineup needs --print");

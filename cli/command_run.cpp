@@ -11,7 +11,9 @@
 
 #include "console/glyphs.h"
 #include "console/path_name.h"
+#include "console/printable.h"
 #include "failure/run_failure.h"
+#include "failure/temp_file_cleanup.h"
 #include "cli/command_line.h"
 #include "cli/figures.h"
 #include "cli/get_report.h"
@@ -32,11 +34,13 @@ namespace {
 
 void error_line(const std::string& text) { std::fprintf(stderr, "noimd: %s\n", text.c_str()); }
 
-// Standard output in full, or a message and false (a closed or full output
-// must not pass for success).
+// Standard output in full, or false (a closed or full output must not pass
+// for success). A reader that left ends the program as it ends any filter:
+// by SIGPIPE, or where that was inherited as ignored, quietly with EPIPE;
+// any other failure says why.
 bool write_out(const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
-    error_line(std::string("standard output: ") + std::strerror(errno));
+    if (errno != EPIPE) error_line(std::string("standard output: ") + std::strerror(errno));
     return false;
 }
 
@@ -45,7 +49,8 @@ bool write_out(const std::string& text) {
 bool refuse_named_file(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return false;
-    error_line(path + ": not a regular file");
+    error_line(console::printable(path) + ": not a regular file");
+    std::fprintf(stderr, "%s\n", usage_hint);
     return true;
 }
 
@@ -56,9 +61,9 @@ bool refuse_lineup_name(const std::string& path) {
     if (lineup::lineup_path_for(path)) return false;
     const std::string name(console::file_name_of(path));
     if (name.empty() || name == "." || name == "..") {
-        error_line(path + ": names no file, so the lineup has no file beside it");
+        error_line(console::printable(path) + ": names no file, so the lineup has no file beside it");
     } else {
-        error_line(path + ": the lineup file beside it would be " + name +
+        error_line(console::printable(path) + ": the lineup file beside it would be " + console::printable(name) +
                    " itself; give the values file another extension");
     }
     std::fprintf(stderr, "%s\n", usage_hint);
@@ -78,6 +83,8 @@ ReportedLineup report_lineup(const std::string& values_path, float B) {
     if (const std::optional<std::string> path = lineup::lineup_path_for(values_path)) load_lineup(state, *path);
     if (!state.file_notice.empty()) error_line(state.file_notice);
     const bool read = state.file_exists && (!state.stages.empty() || state.file_notice.empty());
+    // The page shows the notice in its own characters.
+    state.file_notice = console::screen_codes_of(state.file_notice);
     return {run_lineup(state, B), read};
 }
 
@@ -89,6 +96,9 @@ bool names_lineup(const CommandLine& line) {
 }
 
 int print_report(const CommandLine& line) {
+    // A fatal signal during the save leaves no temporary file, and a size
+    // limit fails the save instead of killing the process.
+    if (line.save) failure::install_fatal_signal_cleanup();
     SavedValues values;
     // --no-file: all seventeen values 0.0, no file read.
     const std::string notice = line.no_file ? std::string() : load_values(values, line.file);
@@ -140,16 +150,20 @@ int print_report(const CommandLine& line) {
             reasons.push_back("lineup: " + lineup_run->figures.failure);
         failed = !reasons.empty();
     }
-    if (!write_out(output)) return status_cannot_run;
-    for (const std::string& reason : reasons) std::fprintf(stderr, "%s\n", reason.c_str());
+    // The save comes first, so that a reader that leaves early cannot cost
+    // it; after a failed one the report still goes out.
+    bool saved = true;
     if (line.save) {
         try {
             save_values(run.values, line.file);
         } catch (const RunFailure& failure) {
-            error_line("cannot save " + line.file + ": " + failure.what());
-            return status_cannot_run;
+            error_line("cannot save " + console::printable(line.file) + ": " + failure.what());
+            saved = false;
         }
     }
+    if (!write_out(output)) return status_cannot_run;
+    for (const std::string& reason : reasons) std::fprintf(stderr, "%s\n", reason.c_str());
+    if (!saved) return status_cannot_run;
     return failed ? status_calculation_failed : status_done;
 }
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "calc/formulas/noise_temperature.h"
-#include "calc/formulas/two_tone.h"
+#include "calc/panel_fields.h"
 #include "console/console.h"
 #include "failure/run_failure.h"
 #include "mainscreen/main_screen.h"
@@ -27,14 +26,11 @@ void note_failure(PrintRun& run, Calculation calculation, const RunFailure& fail
     if (!run.failed(calculation)) run.failures.push_back({calculation, failure.what()});
 }
 
-// The store and the follow-ups of the entry that takes this input.
+// The store and the follow-ups of the entry that takes this input: as on
+// the panel, a failed conversion leaves the typed value stored.
 void apply(PrintRun& run, const Assignment& assignment) {
-    SavedValues& v = run.values;
-    v.*assignment.input = assignment.value;
     try {
-        if (assignment.input == &SavedValues::IM) calc::im_sign_rule(v.IM);
-        if (assignment.input == &SavedValues::NF) v.T = calc::nf_to_t(v.NF);
-        if (assignment.input == &SavedValues::T) v.NF = calc::t_to_nf(v.T);
+        calc::apply_input(run.values, assignment.input, assignment.value);
     } catch (const RunFailure& failure) {
         // Only NF and T have follow-ups that can fail.
         note_failure(run, Calculation::noise, failure);

@@ -75,10 +75,11 @@ GlyphTable GlyphTable::current_locale() {
         out.assign(1, stand_in(cp));
         if (is_control(c) || c > static_cast<char32_t>(WCHAR_MAX)) continue;
         char buffer[MB_LEN_MAX];
-        std::wctomb(nullptr, 0);  // reset any shift state
-        const int length = std::wctomb(buffer, static_cast<wchar_t>(c));
-        if (length <= 0) continue;
-        std::string encoded(buffer, static_cast<std::size_t>(length));
+        // A fresh conversion state for each glyph: no shift state carries over.
+        std::mbstate_t state{};
+        const std::size_t length = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
+        if (length == static_cast<std::size_t>(-1)) continue;  // not in this locale's set
+        std::string encoded(buffer, length);
         bool clean = true;
         for (char ch : encoded) {
             const auto b = static_cast<unsigned char>(ch);

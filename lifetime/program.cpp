@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "calc/panels.h"
+#include "console/printable.h"
 #include "failure/run_failure.h"
 #include "store/lineup_file.h"
 #include "store/saved_values_file.h"
@@ -28,6 +29,8 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
     lineup::LineupState lineup_state;
     const std::optional<std::string> lineup_path = lineup::lineup_path_for(data_path);
     if (lineup_path) load_lineup(lineup_state, *lineup_path);
+    // Notices name files in UTF-8; the screen shows them in its own characters.
+    lineup_state.file_notice = console::screen_codes_of(lineup_state.file_notice);
     const mainscreen::PageRunner lineup_page = [&] { return lineup::run_lineup_page(context, lineup_state); };
 
     // Every rebuild, the first one and each recovery, starts here. The loop
@@ -36,7 +39,7 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
         try {
             console.screen().open_screen();
             mainscreen::reinit_screen(console.screen(), values);
-            mainscreen::run_navigation(context, lineup_page, std::exchange(notice, {}));
+            mainscreen::run_navigation(context, lineup_page, console::screen_codes_of(std::exchange(notice, {})));
             // A failed save leaves the values only in memory: say so on the
             // key bar row, and how out, then rebuild at the menu level.
             try {

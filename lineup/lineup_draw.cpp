@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/number_template.h"
+#include "console/page_frame.h"
 #include "lineup/lineup_diagram.h"
 #include "lineup/lineup_layout.h"
 #include "lineup/lineup_page.h"
@@ -18,7 +19,7 @@ namespace noimd::lineup {
 
 namespace {
 
-constexpr std::uint8_t light_shade = 176;
+
 constexpr std::string_view title = " RX Lineup: Cascaded Gain, NF and IP3 ";
 constexpr std::string_view key_bar =
     " F1 info  Enter edit  o OIP3  v view  Ins/Del stage  n NF to 2  Esc  F7 exit";
@@ -55,6 +56,7 @@ constexpr Column level_noise{54, 9, "####.#", "Noise", "dBm"};
 constexpr Column level_im3{63, 9, "####.#", "IM3", "dBm"};
 constexpr Column level_headroom{72, 9, "####.#", "Headroom", "dB"};
 
+// Without a line end: the cells of the right half reach column 80.
 void put_at(console::TextScreen& screen, int row, int column, std::string_view text) {
     screen.locate(row, column);
     screen.put_text(text);
@@ -243,7 +245,10 @@ std::string cell_text(std::string_view digit_field, const std::optional<float>& 
     if (!value) return std::string(static_cast<std::size_t>(width), ' ');
     const std::string text = console::format_using(digit_field, *value);
     if (text.size() > static_cast<std::size_t>(width)) {
-        return "%" + std::string(static_cast<std::size_t>(width - 1), '*');
+        // A number too wide for its cell: '%' and stars fill the cell.
+        std::string overflow(static_cast<std::size_t>(width), '*');
+        overflow.front() = '%';
+        return overflow;
     }
     return right_aligned(text, width);
 }
@@ -279,11 +284,7 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
     const std::vector<Stage>& stages = page.stages;
     const Figures& figures = page.figures;
     screen.clear_screen();
-    screen.set_color(lines_attribute);
-    const std::string shade(console::screen_columns, static_cast<char>(light_shade));
-    put_at(screen, 1, 1, shade);
-    screen.set_color(title_attribute);
-    put_at(screen, 1, static_cast<int>(console::screen_columns - title.size()) / 2 + 1, title);
+    console::draw_title_row(screen, title, static_cast<int>(console::screen_columns - title.size()) / 2 + 1);
 
     screen.set_color(text_attribute);
     draw_headings(screen, page);
@@ -312,15 +313,10 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
         put_at(screen, status_row, 4, std::string_view(status).substr(0, console::screen_columns - 4));
     }
 
-    // The underline and the key bar are written without a line end, so that
-    // nothing scrolls.
-    screen.set_view_rows(1, console::screen_rows);
-    screen.set_color(lines_attribute);
-    put_at(screen, 29, 1, std::string(console::screen_columns, '_'));
-    screen.set_view_rows(1, 28);
-    screen.set_color(title_attribute);
-    screen.locate(30, 1);
-    screen.put_text(key_bar);
+    // The key bar is written without a line end, which would scroll the
+    // viewport with the page in it.
+    console::draw_underline_row(screen);
+    console::put_key_bar(screen, key_bar);
     screen.set_color(text_attribute);
 }
 

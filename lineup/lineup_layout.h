@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/program_palette.h"
+
 namespace noimd::lineup {
 
 inline constexpr int first_stage_row = 6;  // stages 1 to 12 on rows 6 to 17
@@ -20,12 +22,11 @@ inline constexpr int name_column = 4;
 // The right half, whose view the "v" key changes.
 inline constexpr int view_column = 45;
 
-inline constexpr int text_attribute = 7;
-inline constexpr int prompt_attribute = 4;     // prompts, the status row, a stage past its OP1dB
-inline constexpr int title_attribute = 3;      // title, key bar, the chosen field
-inline constexpr int choice_attribute = 3;
-inline constexpr int lines_attribute = 14;     // shade row and underline
-inline constexpr int highlight_attribute = 14; // the largest share of each kind, the smallest headroom
+using console::prompt_attribute;  // prompts, the status row, a stage past its OP1dB
+using console::text_attribute;
+using console::lines_attribute;                                       // the diagram's grid
+inline constexpr int choice_attribute = console::title_attribute;     // the chosen field
+inline constexpr int highlight_attribute = console::lines_attribute;  // the largest share of each kind, the smallest headroom
 
 // The marks beside an input cell: an NF derived from the loss and Tphys, an
 // IP3 entered as OIP3.

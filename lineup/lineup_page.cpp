@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "calc/formulas/noise_temperature.h"
+#include "calc/panel_fields.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/number_entry.h"
@@ -264,11 +264,9 @@ void Page::copy_nf() {
         return;
     }
     try {
-        const float T = calc::nf_to_t(*figures.NF);
-        context_.values.NF = *figures.NF;
-        context_.values.T = T;
+        calc::apply_input(context_.values, &SavedValues::NF, *figures.NF, calc::OnFailure::change_nothing);
         message_ = "Panel 2 now has NF " + shown(nf_field, context_.values.NF) + " dB and T " +
-                   shown(t_field, T) + " K";
+                   shown(t_field, context_.values.T) + " K";
     } catch (const RunFailure& failure) {
         message_ = std::string("NF not copied, panel 2 is unchanged: ") + failure.what();
     }

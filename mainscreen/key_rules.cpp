@@ -1,5 +1,10 @@
 #include "mainscreen/key_rules.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 namespace noimd::mainscreen {
 
 using console::KEY_BLANK;
@@ -53,12 +58,26 @@ constexpr KeyRule menu_rules[] = {
     {whole("4"), Reaction::Page},
 };
 
-constexpr KeyRule panel1_rules[] = {
+// The first rules of every panel: F7, F1, F2, then space and Esc back to the
+// menu level.
+constexpr KeyRule shared_panel_rules[] = {
     exit_program,
     info_pages,
     lineup_page,
     enter(whole(" "), NavState::Menu),
     enter(code(KEY_ESC), NavState::Menu),
+};
+
+// A panel's table: the shared rules, then the panel's own.
+template <std::size_t N>
+constexpr std::array<KeyRule, std::size(shared_panel_rules) + N> panel_rules(const KeyRule (&own)[N]) {
+    std::array<KeyRule, std::size(shared_panel_rules) + N> rules{};
+    std::copy(std::begin(shared_panel_rules), std::end(shared_panel_rules), rules.begin());
+    std::copy(std::begin(own), std::end(own), rules.begin() + std::size(shared_panel_rules));
+    return rules;
+}
+
+constexpr auto panel1_rules = panel_rules({
     act(code(KEY_ENTER), calc::imd_recompute),
     enter(code(KEY_RIGHT), NavState::Panel2),
     enter(code(KEY_TAB), NavState::Panel2),
@@ -70,14 +89,9 @@ constexpr KeyRule panel1_rules[] = {
     act(whole("3g"), calc::imd_enter_gain),
     act(whole("4x"), calc::imd_enter_pix),
     blank,
-};
+});
 
-constexpr KeyRule panel2_rules[] = {
-    exit_program,
-    info_pages,
-    lineup_page,
-    enter(whole(" "), NavState::Menu),
-    enter(code(KEY_ESC), NavState::Menu),
+constexpr auto panel2_rules = panel_rules({
     act(code(KEY_ENTER), calc::noise_recompute),
     enter(code(KEY_RIGHT), NavState::Panel3),
     enter(code(KEY_TAB), NavState::Panel3),
@@ -88,15 +102,10 @@ constexpr KeyRule panel2_rules[] = {
     step(code(KEY_UP), calc::noise_step_nf, 1.0f),
     act(whole("3t"), calc::noise_enter_t),
     blank,
-};
+});
 
 // No arrow steps in panel 3, and Poff and Pon have no letter keys.
-constexpr KeyRule panel3_rules[] = {
-    exit_program,
-    info_pages,
-    lineup_page,
-    enter(whole(" "), NavState::Menu),
-    enter(code(KEY_ESC), NavState::Menu),
+constexpr auto panel3_rules = panel_rules({
     act(code(KEY_ENTER), calc::yratio_recompute),
     enter(code(KEY_RIGHT), NavState::Panel1),
     enter(code(KEY_TAB), NavState::Panel1),
@@ -107,7 +116,7 @@ constexpr KeyRule panel3_rules[] = {
     act(whole("4n"), calc::yratio_enter_nf2),
     act(whole("5g"), calc::yratio_enter_g1),
     blank,
-};
+});
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,17 +12,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <algorithm>
 
 #include "console/write_all.h"
 #include "failure/run_failure.h"
 #include "failure/temp_file_cleanup.h"
+#include "store/path_walk.h"
 
 namespace noimd {
 namespace {
 
 constexpr const char* not_regular = "Not a regular file";
 constexpr const char* changed = "File changed during the save";
-constexpr int most_links = 40;  // as the kernel allows
+constexpr const char* locked = "Locked by another save";
+// How long a save waits for another one (which may be stopped) to finish.
+constexpr int lock_wait_ms = 2000;
 
 std::string reason_of(int error) { return std::strerror(error); }
 
@@ -38,75 +44,6 @@ void pause_point(const char* name) {
 #else
 void pause_point(const char*) {}
 #endif
-
-// Closes a descriptor when it goes out of scope, unless closed by hand.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now; a failed close means the data may not have reached the file.
-    void close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) fail(errno);
-    }
-
-private:
-    int fd_;
-};
-
-// "dir/" for "dir/name", "" for a name in the current directory.
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string directory_name(const std::string& path) {
-    const std::string directory = directory_of(path);
-    return directory.empty() ? "." : directory;
-}
-
-// A link that someone else put into a directory everybody may write to
-// (sticky, like /tmp): following it would let them choose what we open.
-bool planted(const std::string& link_path, const struct stat& link) {
-    struct stat directory {};
-    if (::stat(directory_name(link_path).c_str(), &directory) != 0) return true;
-    const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-    return shared && link.st_uid != ::geteuid() && link.st_uid != directory.st_uid;
-}
-
-// The name the chain of links at the last component of `path` ends at (it
-// need not exist), or the error that stops following it.
-struct LinkEnd {
-    std::string name;
-    int error = 0;
-};
-
-LinkEnd follow_links(const std::string& path) {
-    std::string current = path;
-    for (int hops = 0;; ++hops) {
-        struct stat link {};
-        // What lstat cannot see, open reports in its own words later.
-        if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {current, 0};
-        if (hops == most_links) return {current, ELOOP};
-        if (planted(current, link)) return {current, EACCES};
-        std::string target(static_cast<std::size_t>(link.st_size) + 1, '\0');
-        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-        if (length < 0) return {current, errno};
-        // A link that grew since lstat: read it again on the next round.
-        if (static_cast<std::size_t>(length) >= target.size()) {
-            --hops;
-            continue;
-        }
-        target.resize(static_cast<std::size_t>(length));
-        current = target.starts_with('/') ? target : directory_of(current) + target;
-    }
-}
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -141,12 +78,6 @@ void sync(int fd) {
     }
 }
 
-mode_t new_file_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // A file-size limit would let a write stop after its first bytes: refuse
 // before anything is touched.
 void check_size_limit(std::size_t length) {
@@ -156,61 +87,109 @@ void check_size_limit(std::size_t length) {
         fail(EFBIG);
 }
 
-// Reserves `length` bytes of the file so that writing them cannot run out of
-// space. The emulation that posix_fallocate falls back on, where the file
-// system has no fallocate, writes a zero byte into each block it reserves, so
-// it is only given the part beyond the old end, where no old byte stands.
+// Reserves `length` bytes of the file, more than its old size, so that
+// writing them cannot run out of space, without changing the size: until the
+// new bytes are written the file reads as before. Where the file system
+// cannot reserve without growing the file, the part beyond the old end is
+// reserved by posix_fallocate, whose emulation fills it with zero bytes
+// (which end what a reader takes of the file) and grows the file.
 int reserve(int fd, off_t length, off_t old_size) {
-    if (::fallocate(fd, 0, 0, length) == 0) return 0;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return 0;
     if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
-    if (length <= old_size) return 0;
     const int error = ::posix_fallocate(fd, old_size, length - old_size);
     if (error != 0) (void)!::ftruncate(fd, old_size);  // the emulation may have grown it
     return error;
 }
 
-// Replaces the contents of the existing file `name` (which must still be the
-// file `old` describes) where it stands: the new length is reserved first, the
-// new bytes written from the start and synced, and only then is the file cut
-// to the new length. Until the cut it holds the new line followed by the tail
-// of the old one, which a reader never reaches after its seventeenth value.
-void write_in_place(const std::string& name, const struct stat& old, std::string_view contents) {
-    int fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES) fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    Descriptor file(fd);
-    if (file.get() < 0) fail(errno);
-    struct stat opened {};
-    if (::fstat(file.get(), &opened) != 0) fail(errno);
-    if (!same_file(opened, old)) fail(changed);
-    if (!S_ISREG(opened.st_mode)) fail(not_regular);
-
-    check_size_limit(contents.size());
+// Replaces the contents of the open, locked file `fd` of `old_size` bytes
+// where it stands. The new text goes out in one write, padded to the old
+// length with line feeds (empty lines, which the readers pass over), is
+// synced, and only then is the file cut to the new length: at every moment
+// it reads as the old text or as the new one.
+void write_in_place(int fd, off_t old_size, std::string_view contents) {
     const auto length = static_cast<off_t>(contents.size());
-    if (const int error = reserve(file.get(), length, opened.st_size); error != 0) fail(error);
+    check_size_limit(static_cast<std::size_t>(std::max(length, old_size)));
+    if (length > old_size) {
+        if (const int error = reserve(fd, length, old_size); error != 0) fail(error);
+    }
+    std::string text(contents);
+    if (old_size > length) text.append(static_cast<std::size_t>(old_size - length), '\n');
 
     // The old bytes the new ones cover, to put back should a write stop half way.
-    std::string before(contents.size(), '\0');
-    const ssize_t kept = ::pread(file.get(), before.data(), before.size(), 0);
+    std::string before(text.size(), '\0');
+    const ssize_t kept = ::pread(fd, before.data(), before.size(), 0);
     before.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
 
     std::size_t written = 0;
     try {
-        write_all_at(file.get(), contents, 0, written);
+        write_all_at(fd, text, 0, written);
     } catch (const RunFailure&) {
         if (written > 0 && before.size() >= written) {
             std::size_t ignored = 0;
             try {
-                write_all_at(file.get(), std::string_view(before).substr(0, written), 0, ignored);
+                write_all_at(fd, std::string_view(before).substr(0, written), 0, ignored);
             } catch (const RunFailure&) {
             }
         }
         throw;
     }
-    sync(file.get());
+    sync(fd);
     pause_point("in-place-written");
-    if (opened.st_size > length && ::ftruncate(file.get(), length) != 0) fail(errno);
-    sync(file.get());
-    file.close();
+    if (old_size > length && ::ftruncate(fd, length) != 0) fail(errno);
+    sync(fd);
+}
+
+volatile sig_atomic_t lock_wait_over = 0;
+void on_lock_alarm(int) { lock_wait_over = 1; }
+
+// Takes the write lock of the open file description `fd` (so that another
+// save, in this process or another, waits), waiting at most lock_wait_ms: an
+// alarm interrupts the wait, and repeats in case it came just before it. A
+// system without such locks for this file saves without one.
+void lock_for_the_save(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return;
+    if (errno != EAGAIN && errno != EACCES) {
+        if (errno == ENOLCK || errno == EINVAL) return;
+        fail(errno);
+    }
+    struct sigaction quiet {}, old_action {};
+    quiet.sa_handler = on_lock_alarm;
+    sigemptyset(&quiet.sa_mask);
+    lock_wait_over = 0;
+    ::sigaction(SIGALRM, &quiet, &old_action);
+    itimerval timer{}, old_timer{};
+    timer.it_value.tv_sec = lock_wait_ms / 1000;
+    timer.it_value.tv_usec = (lock_wait_ms % 1000) * 1000;
+    timer.it_interval.tv_usec = 50 * 1000;
+    ::setitimer(ITIMER_REAL, &timer, &old_timer);
+    int error = 0;
+    for (;;) {
+        if (lock_wait_over) {
+            error = EAGAIN;
+            break;
+        }
+        if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0) break;
+        if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &old_action, nullptr);
+    if (old_timer.it_value.tv_sec != 0 || old_timer.it_value.tv_usec != 0) ::setitimer(ITIMER_REAL, &old_timer, nullptr);
+    if (error == 0 || error == ENOLCK) return;
+    if (error == EAGAIN) fail(locked);
+    fail(error);
+}
+
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 // Six characters for a temporary name, from the system's entropy (or, where
@@ -232,26 +211,27 @@ std::string random_suffix() {
     return suffix;
 }
 
-// The new file beside the old one. Its name is published for the
-// fatal-signal handler before the file is created, and the file is removed
-// again unless it was renamed.
+// The new file beside the old one, in the directory the walk reached. Its
+// name is published for the fatal-signal handler before the file is
+// created, and the file is removed again unless it was renamed.
 class TempFile {
 public:
-    explicit TempFile(const std::string& beside) {
+    TempFile(int directory, const std::string& beside) : directory_(directory) {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = beside + "." + random_suffix();
-            if (!failure::publish_temp_file(path_.c_str())) {
+            name_ = beside + "." + random_suffix();
+            if (!failure::publish_temp_file(directory_, name_.c_str())) {
                 errno = ENAMETOOLONG;
                 break;
             }
-            fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+            fd_ = ::openat(directory_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                           0600);
             if (fd_ >= 0) return;
             const int error = errno;
             failure::withdraw_temp_file();
             errno = error;
             if (error != EEXIST) break;
         }
-        path_.clear();
+        name_.clear();
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -266,29 +246,31 @@ public:
     void remove() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
+        if (!name_.empty()) {
+            ::unlinkat(directory_, name_.c_str(), 0);
             failure::withdraw_temp_file();
-            path_.clear();
+            name_.clear();
         }
     }
-    // Renames the file to `target`; `replace`: over the file there, else only
-    // where there is still nothing.
+    // Renames the file to `target` in the same directory; `replace`: over
+    // the file there, else only where there is still nothing.
     void rename_to(const std::string& target, bool replace) {
         int result = 0;
         if (replace) {
-            result = ::rename(path_.c_str(), target.c_str());
+            result = ::renameat(directory_, name_.c_str(), directory_, target.c_str());
         } else {
-            result = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-            if (result != 0 && errno == EINVAL) result = ::rename(path_.c_str(), target.c_str());
+            result = ::renameat2(directory_, name_.c_str(), directory_, target.c_str(), RENAME_NOREPLACE);
+            if (result != 0 && errno == EINVAL)
+                result = ::renameat(directory_, name_.c_str(), directory_, target.c_str());
         }
         if (result != 0) fail(errno);
         failure::withdraw_temp_file();
-        path_.clear();
+        name_.clear();
     }
 
 private:
-    std::string path_;
+    int directory_;
+    std::string name_;
     int fd_ = -1;
 };
 
@@ -305,20 +287,70 @@ void keep_ownership(int fd, const struct stat& old) {
     if (owner != static_cast<uid_t>(-1)) (void)!::fchown(fd, owner, static_cast<gid_t>(-1));
 }
 
-void sync_directory(const std::string& name) {
-    Descriptor directory(::open(directory_name(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void sync_directory(int directory) {
+    Descriptor opened(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // The rename is done; a directory that cannot be synced is no failure
     // of the save.
-    if (directory.get() >= 0) ::fsync(directory.get());
+    if (opened.get() >= 0) ::fsync(opened.get());
+}
+
+// What stands at `name` in `directory` without following it: false when
+// nothing does.
+bool stat_name(int directory, const std::string& name, struct stat& status) {
+    if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    if (errno != ENOENT) fail(errno);
+    return false;
+}
+
+// The file a save replaces, open for writing and locked, with its status
+// as it stands once the lock is held.
+struct LockedFile {
+    Descriptor file;
+    struct stat status {};
+};
+
+// Opens and locks the regular file at `name`, after the checks a save makes
+// on it. Another save may have replaced the file while this one waited for
+// the lock: then the file now at the name is taken instead.
+std::optional<LockedFile> open_locked(int directory, const std::string& name) {
+    for (int attempt = 0;; ++attempt) {
+        struct stat old {};
+        if (!stat_name(directory, name, old)) return std::nullopt;
+        // The walk saw no link here: one put there since is not followed.
+        if (S_ISLNK(old.st_mode)) fail(changed);
+        if (S_ISDIR(old.st_mode)) fail(EISDIR);
+        if (!S_ISREG(old.st_mode)) fail(not_regular);
+        // A file its owner made read-only is not replaced behind their back.
+        if (::faccessat(directory, name.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::openat(directory, name.c_str(), O_RDWR | flags);
+        if (fd < 0 && errno == EACCES) fd = ::openat(directory, name.c_str(), O_WRONLY | flags);
+        LockedFile locked_file{Descriptor(fd), {}};
+        if (fd < 0) fail(errno);
+        if (::fstat(fd, &locked_file.status) != 0) fail(errno);
+        if (!same_file(locked_file.status, old) || !S_ISREG(locked_file.status.st_mode)) fail(changed);
+        lock_for_the_save(fd);
+        pause_point("locked");
+        struct stat now {};
+        const bool named = stat_name(directory, name, now);
+        if (named && same_file(now, locked_file.status)) {
+            if (::fstat(fd, &locked_file.status) != 0) fail(errno);
+            return locked_file;
+        }
+        if (attempt == 10) fail(changed);
+        if (!named) return std::nullopt;
+    }
 }
 
 }  // namespace
 
 KeptFileContents read_kept_file(const std::string& path) {
-    const LinkEnd end = follow_links(path);
+    const PathEnd end = walk_path(path);
+    if (end.error == ENOENT) return {};
     if (end.error != 0) return unreadable(reason_of(end.error));
 
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file(
+        ::openat(end.directory.get(), end.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT) return {};
         return unreadable(reason_of(errno));
@@ -344,68 +376,53 @@ KeptFileContents read_kept_file(const std::string& path) {
 }
 
 void replace_kept_file(const std::string& path, std::string_view contents) {
-    const LinkEnd end = follow_links(path);
+    const PathEnd end = walk_path(path);
     if (end.error != 0) fail(end.error);
+    const int directory = end.directory.get();
 
-    // The file the path reaches, found by the kernel's own walk. O_PATH
-    // opens no device and needs no permission on the file.
-    struct stat old {};
-    bool exists = false;
-    {
-        Descriptor reached(::open(path.c_str(), O_PATH | O_CLOEXEC));
-        if (reached.get() >= 0) {
-            if (::fstat(reached.get(), &old) != 0) fail(errno);
-            exists = true;
-        } else if (errno != ENOENT) {
-            fail(errno);
-        }
-    }
-    if (exists) {
-        if (S_ISDIR(old.st_mode)) fail(EISDIR);
-        if (!S_ISREG(old.st_mode)) fail(not_regular);
-        struct stat named {};
-        if (::lstat(end.name.c_str(), &named) != 0 || !same_file(named, old)) fail(changed);
-        // A file its owner made read-only is not replaced behind their back.
-        if (::faccessat(AT_FDCWD, end.name.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
-    }
+    // The old file stays locked until the new one has taken its place.
+    std::optional<LockedFile> old = open_locked(directory, end.name);
+    const bool exists = old.has_value();
 
-    TempFile temp(end.name);
+    TempFile temp(directory, end.name);
     if (temp.fd() < 0) {
         const int error = errno;
         // The directory takes no new file; the file itself may still be written.
         if (exists && (error == EACCES || error == EPERM)) {
-            write_in_place(end.name, old, contents);
+            write_in_place(old->file.get(), old->status.st_size, contents);
+            if (!old->file.close()) fail(errno);
             return;
         }
         fail(error);
     }
     if (exists) {
-        keep_ownership(temp.fd(), old);
+        keep_ownership(temp.fd(), old->status);
         struct stat made {};
         if (::fstat(temp.fd(), &made) != 0) fail(errno);
         // A new file in another group would lock the group out of a file it
         // shares: write the old one where it stands.
-        if (made.st_gid != old.st_gid && (old.st_mode & S_IWGRP) != 0) {
+        if (made.st_gid != old->status.st_gid && (old->status.st_mode & S_IWGRP) != 0) {
             temp.remove();
-            write_in_place(end.name, old, contents);
+            write_in_place(old->file.get(), old->status.st_size, contents);
+            if (!old->file.close()) fail(errno);
             return;
         }
     }
-    const mode_t mode = exists ? (old.st_mode & 07777) : new_file_mode();
+    const mode_t mode = exists ? (old->status.st_mode & 07777) : new_file_mode();
     if (::fchmod(temp.fd(), mode) != 0) fail(errno);
     if (!console::write_all(temp.fd(), contents)) fail(errno);
     sync(temp.fd());
     temp.close();
     pause_point("temporary-written");
 
-    // Just before the rename: the name still leads to the file open reached,
-    // or still to nothing.
+    // Just before the rename: the name still leads to the locked file, or
+    // still to nothing.
     if (exists) {
         struct stat named {};
-        if (::lstat(end.name.c_str(), &named) != 0 || !same_file(named, old)) fail(changed);
+        if (!stat_name(directory, end.name, named) || !same_file(named, old->status)) fail(changed);
     }
     temp.rename_to(end.name, exists);
-    sync_directory(end.name);
+    sync_directory(directory);
 }
 
 }  // namespace noimd

@@ -5,11 +5,12 @@
 // owner and group where the system allows it, and follows symbolic links only
 // where the kernel would let this user follow them.
 //
-// Links: the chain of links at the last component of the path is followed,
-// but never through a link that lies in a sticky, world-writable directory
-// (such as /tmp) and belongs neither to this user nor to the directory's
-// owner, whatever the system's own protected_symlinks setting. The file the
-// path reaches is the one that is read or replaced.
+// Links: the path is walked component by component (store/path_walk.h), and
+// every link on it is followed except one that lies in a sticky,
+// world-writable directory (such as /tmp) and belongs neither to this user
+// nor to the directory's owner, whatever the system's own protected_symlinks
+// setting. The file the walk reaches is the one that is read or replaced, in
+// the directory the walk checked.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -39,9 +40,12 @@ KeptFileContents read_kept_file(const std::string& path);
 // new one) is written. The new bytes go to a temporary file beside it, which a
 // fatal signal removes, and are renamed over the old file once synced; where
 // the directory takes no new file, or the file's group could not be kept on a
-// group-writable file, the contents are replaced in place, and then only
-// after the new length is reserved, so that the file reads as before or as
-// new, never empty. A file the user may not write is left alone. On failure
+// group-writable file, the contents are replaced in place, padded to the old
+// length with line feeds until they are synced, so that the file reads as
+// before or as new at every moment. The old file is locked (an open file
+// description lock) from before its size is read to the end of the save, so
+// two saves never mix; a save that finds it locked waits two seconds at most
+// ("Locked by another save"). A file the user may not write is left alone. On failure
 // the old file is unchanged and RunFailure carries the reason in the system's
 // words ("Permission denied", "No space left on device").
 void replace_kept_file(const std::string& path, std::string_view contents);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/printable.h"
 #include "store/kept_file.h"
 
 namespace noimd {
@@ -22,25 +23,41 @@ std::string_view short_reason(std::string_view reason) {
         {"Disk quota exceeded", "Quota exceeded"},
         {"Stale file handle", "Stale file"},
         {"File changed during the save", "File changed"},
+        {"Locked by another save", "Locked"},
     };
     for (const auto& entry : shorter)
         if (reason == entry.system) return entry.shorter;
     return reason;
 }
 
-// `text` in at most `room` columns; "..." marks what was left out, at the
+bool continues_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The last `length` bytes of `text`, or its first, moved so as not to split
+// a UTF-8 character.
+std::string_view end_part(std::string_view text, std::size_t length) {
+    std::size_t start = text.size() - length;
+    while (start < text.size() && continues_character(text[start])) ++start;
+    return text.substr(start);
+}
+std::string_view start_part(std::string_view text, std::size_t length) {
+    while (length > 0 && length < text.size() && continues_character(text[length])) --length;
+    return text.substr(0, length);
+}
+
+// `text` in at most `room` bytes; "..." marks what was left out, at the
 // start (`keep_end`) or at the end.
 std::string shortened(std::string_view text, std::size_t room, bool keep_end) {
     if (text.size() <= room) return std::string(text);
-    if (room <= 3) return std::string(keep_end ? text.substr(text.size() - room) : text.substr(0, room));
-    return keep_end ? "..." + std::string(text.substr(text.size() - (room - 3)))
-                    : std::string(text.substr(0, room - 3)) + "...";
+    if (room <= 3) return std::string(keep_end ? end_part(text, room) : start_part(text, room));
+    return keep_end ? "..." + std::string(end_part(text, room - 3)) : std::string(start_part(text, room - 3)) + "...";
 }
 
 // name + before + reason + after in notice_width columns: the reason gives
-// way first, then the name (its end, the file's own name, stays).
-std::string fit_notice(std::string_view name, std::string_view before, std::string_view reason,
+// way first, then the name (its end, the file's own name, stays). The name
+// is shown with its control characters escaped.
+std::string fit_notice(std::string_view path, std::string_view before, std::string_view reason,
                        std::string_view after) {
+    const std::string name = console::printable_whole(path);
     const std::size_t fixed = before.size() + after.size();
     const std::size_t room = notice_width > fixed ? notice_width - fixed : 0;
     if (name.size() + reason.size() > room) reason = short_reason(reason);
@@ -55,7 +72,7 @@ std::string fit_notice(std::string_view name, std::string_view before, std::stri
     notice += before;
     notice += shortened(reason, reason_room, false);
     notice += after;
-    if (notice.size() > notice_width) notice.resize(notice_width);
+    if (notice.size() > notice_width) notice = std::string(start_part(notice, notice_width));
     return notice;
 }
 

@@ -242,6 +242,42 @@ TEST(InfoPages, NoteToTheUserKeepsItsLayout) {
     EXPECT_EQ(starts_at(24), 5);
 }
 
+// Each block of terms says its part of the MIT licence in its own rows.
+TEST(InfoPages, NoteToTheUserStatesTheLicence) {
+    console::ScriptedBackend backend;
+    for (int turn = 0; turn < 5; ++turn) backend.key(keys::Space);
+    console::Console console(backend);
+    draw_main_screen_stand_in(console.screen());
+    EXPECT_THROW(show_info_pages(console), console::InputEnded);
+    const TextScreen& screen = backend.shown();
+
+    const struct {
+        int first, last;
+        std::vector<std::string> phrases;
+    } blocks[] = {
+        {4, 4, {"Anyone may use", "pass copies"}},
+        {6, 7, {"free of charge", "commercial use", "MIT licence", "LICENSE"}},
+        {9, 13, {"one condition", "copyright notice", "permission notice", "every copy", "substantial part",
+                 "tailoring", "issue tracker"}},
+        {15, 18, {"without any warranty", "The authors take no responsibility", "loss or damage"}},
+        {20, 21, {"The noimd developers", "issue tracker"}},
+        {24, 24, {"program and its source"}},
+    };
+    for (const auto& block : blocks) {
+        SCOPED_TRACE("rows " + std::to_string(block.first) + " to " + std::to_string(block.last));
+        // The rows joined into one text, each row's margin and line end as one space.
+        std::string text;
+        for (int row = block.first; row <= block.last; ++row) {
+            std::string line = screen.row_text(row);
+            line.erase(line.find_last_not_of(' ') + 1);
+            text += " " + line.substr(line.find_first_not_of(' '));
+        }
+        for (const std::string& phrase : block.phrases) {
+            EXPECT_NE(text.find(phrase), std::string::npos) << phrase << " in:" << text;
+        }
+    }
+}
+
 TEST(InfoPages, ViewerKeys) {
     const KeyPress A = keys::ch('A'), Q = keys::ch('Q'), space = keys::Space;
     const struct {

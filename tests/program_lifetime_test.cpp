@@ -177,6 +177,14 @@ TEST(Program, NoticesStandOnTheKeyBarRowUntilTheNextKey) {
          [] { write_file("noimd.dat", "1,1E+40,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\r\n"); }, "noimd.dat",
          {keys::ch('3'), keys::F7}, 0, "noimd.dat: value 2 out of range; values 2 to 17 start from 0", "Panel3",
          "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"},
+        // A name in UTF-8 is shown in the screen's own characters, '?' where
+        // it has none; a control character in it shows escaped.
+        {"a UTF-8 name", [] { std::filesystem::create_directory("caf\xc3\xa9.dat"); }, "caf\xc3\xa9.dat",
+         {keys::ch('2')}, 0, "caf\x82.dat unreadable (Not a regular file): starting from zeros", "Panel2",
+         std::nullopt},
+        {"a name with a letter the screen lacks and an escape",
+         [] { std::filesystem::create_directory("\xd0\xb6\x1b.dat"); }, "\xd0\xb6\x1b.dat", {keys::ch('2')}, 0,
+         "?\\e.dat unreadable (Not a regular file): starting from zeros", "Panel2", std::nullopt},
         {"a failed save, then a key that opens panel 3", [] {}, "missing/noimd.dat",
          {keys::ch('1'), keys::F7, keys::ch('3')}, 2,
          "missing/noimd.dat not saved: No such file. F7 retries, Ctrl+C in an entry quits", "Panel3",

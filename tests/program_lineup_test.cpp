@@ -105,6 +105,19 @@ TEST(ProgramLineup, ADamagedFileIsShownAndNotRewritten) {
     EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros);
 }
 
+// The status row names the file in the screen's own characters.
+TEST(ProgramLineup, AUtf8FileNameOnTheStatusRow) {
+    TempDir dir;
+    write_file(dir.file("caf\xc3\xa9.lineup"), "not a stage\n15,1.2,5,LNA\n");
+    console::ScriptedBackend backend;
+    backend.key(F2).key(keys::F7);
+    EXPECT_EQ(run_program(backend, dir.file("caf\xc3\xa9.dat")), 0);
+    bool found = false;
+    for (int row = 1; row <= console::screen_rows; ++row)
+        found = found || backend.shown().row_text(row).find("caf\x82.lineup: skipped line 1") != std::string::npos;
+    EXPECT_TRUE(found);
+}
+
 TEST(ProgramLineup, NCopiesTheChainsNfIntoPanelTwo) {
     TempDir dir;
     write_file(dir.file("noimd.lineup"), "15,1.2,5,LNA\n-7,7,15,Mixer\n20,4,25,IF\n");

@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "failure/run_failure.h"
+#include "store/lineup_file.h"
 #include "store/saved_values_file.h"
 #include "testsupport/filled_values.h"
 #include "testsupport/temp_directory.h"
@@ -149,6 +153,114 @@ TEST(KeptFile, LinksPlantedInASharedDirectoryAreNotFollowed) {
     EXPECT_EQ(box.entries("shared"), (std::vector<std::string>{"by-owner.dat", "chain.dat", "dangling.dat",
                                                                "own.dat", "to-file.dat"}));
     for (const std::string& name : box.entries("shared")) EXPECT_TRUE(S_ISLNK(box.status("shared/" + name).st_mode));
+}
+
+// Every link on the way is checked, not only those at the last component: a
+// planted link in the middle of the path, and one met inside the target of
+// the user's own link, are refused for reading and for writing, for the
+// values file and the lineup file alike.
+TEST(KeptFile, LinksPlantedOnTheWayAreNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "owning files as several users needs root";
+    constexpr uid_t attacker = 65533;
+    const std::string lineup_text = "# noimd lineup\n15,1.2,5,LNA\n";
+    TempDirectory box("noimd-saved-values", nobody);
+    box.make_directory("victim", 0700);
+    box.write("victim/important.dat", filled_values_line, 0600);
+    box.write("victim/notes.txt", lineup_text, 0600);
+    ASSERT_EQ(::mkdir(box.file("shared").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(box.file("shared").c_str(), 01777), 0);
+    // The attacker's own directory, whose links lead to the victim's files.
+    ASSERT_EQ(::mkdir(box.file("vdir").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(box.file("victim/important.dat").c_str(), box.file("vdir/noimd.dat").c_str()), 0);
+    ASSERT_EQ(::symlink(box.file("victim/notes.txt").c_str(), box.file("vdir/noimd.lineup").c_str()), 0);
+    for (const char* name : {"vdir", "vdir/noimd.dat", "vdir/noimd.lineup"})
+        ASSERT_EQ(::lchown(box.file(name).c_str(), attacker, attacker), 0);
+    const auto link = [&](const std::string& target, const std::string& name, uid_t owner) {
+        ASSERT_EQ(::symlink(target.c_str(), box.file(name).c_str()), 0);
+        ASSERT_EQ(::lchown(box.file(name).c_str(), owner, owner), 0);
+    };
+    link(box.file("vdir"), "shared/rx", attacker);                         // planted, mid-path
+    link(box.file("shared/rx"), "victim/mine", nobody);            // the victim's, into it
+    link("../shared/rx/noimd.dat", "victim/mine.dat", nobody);   // relative, through it
+    link(box.file("victim"), "shared/own", nobody);                // the victim's own: followed
+    box.make_directory("victim/sub");
+    box.make_directory("victim/sub/inner");
+    box.write("victim/sub/noimd.dat", filled_values_line);
+    link("sub/inner", "victim/deep", nobody);  // deep/.. is sub, not victim
+
+    const std::string report = in_child_as_user([&](Report& r) {
+        for (const std::string& path : {box.file("shared/rx/noimd.dat"), box.file("victim/mine/noimd.dat"),
+                                       box.file("victim/mine.dat"), box.file("shared/rx/../rx/noimd.dat")}) {
+            r.check(failure_of([&] { save_values(SavedValues{}, path); }) == "Permission denied",
+                    path + ": saved through");
+            SavedValues v = former_values();
+            const std::string notice = load_values(v, path);
+            r.check(notice.ends_with(" unreadable (Permission denied): starting from zeros"), path + ": " + notice);
+            r.check(bit_identical(v, former_values()), path + ": read through");
+        }
+        for (const std::string& path : {box.file("shared/rx/noimd.lineup"), box.file("victim/mine/noimd.lineup")}) {
+            lineup::LineupState state;
+            load_lineup(state, path);
+            r.check(state.file_notice == "noimd.lineup was not read: Permission denied", path + ": " + state.file_notice);
+            r.check(state.stages.empty(), path + ": lineup read through");
+            state.stages = {{"Mixer", -7.0f, 7.0f, 15.0f}};
+            r.check(failure_of([&] { save_lineup(state, path); }) == "Permission denied", path + ": lineup saved");
+        }
+        r.check(box.read("victim/important.dat") == filled_values_line, "important.dat changed");
+        r.check(box.read("victim/notes.txt") == lineup_text, "notes.txt changed");
+        // The user's own links are followed, and ".." is the parent of where
+        // the walk stands.
+        SavedValues v;
+        r.check(load_values(v, box.file("shared/own/deep/../noimd.dat")).empty() && bit_identical(v, filled_values()),
+                "own link and ..: not read");
+        r.check(failure_of([&] { save_values(SavedValues{}, box.file("shared/own/deep/../noimd.dat")); }).empty(),
+                "own link and ..: not saved");
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(box.read("victim/sub/noimd.dat"), write_form(SavedValues{}));
+    EXPECT_EQ(box.entries("victim"), (std::vector<std::string>{"deep", "important.dat", "mine", "mine.dat",
+                                                                "notes.txt", "sub"}));
+    EXPECT_EQ(box.entries("vdir"), (std::vector<std::string>{"noimd.dat", "noimd.lineup"}));
+}
+
+// The lock another save holds on the file, as in a second instance stopped
+// in the middle of its save: this save fails after a bounded wait, and goes
+// on as soon as the other lets go.
+TEST(KeptFile, ASaveWaitsABoundedTimeForTheLockOfAnother) {
+    TempDirectory box("noimd-saved-values", nobody);
+    box.write("noimd.dat", filled_values_line);
+    const int other = ::open(box.file("noimd.dat").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(failure_of([&] { save_values(SavedValues{}, box.file("noimd.dat")); }), "Locked by another save");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_EQ(box.read("noimd.dat"), filled_values_line);
+    EXPECT_EQ(box.entries(), std::vector<std::string>{"noimd.dat"});
+
+    // Released while the save waits (the kernel lists it as a waiter).
+    std::string failure = "not run";
+    std::thread saving([&] { failure = failure_of([&] { save_values(SavedValues{}, box.file("noimd.dat")); }); });
+    const auto waiting = [] {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);)
+            if (line.find("->") != std::string::npos && line.find("OFDLCK") != std::string::npos) return true;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!waiting() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(waiting());
+    ::close(other);
+    saving.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(box.read("noimd.dat"), write_form(SavedValues{}));
 }
 
 TEST(SaveValues, OnlyARegularFileIsWritten) {

@@ -297,6 +297,37 @@ TEST(LineupFile, ANewerFormIsNotRead) {
     EXPECT_EQ(read_file(path), "# noimd lineup 3\n15,1.2,5,,,,LNA\n") << "unchanged, not rewritten";
 }
 
+// What a file may hold at any moment of a save in place, and a byte-order
+// mark some editors write, all read as a whole lineup without a notice.
+TEST(LineupFile, AByteOrderMarkAndTheStatesOfASaveInPlaceReadWhole) {
+    TempDir dir;
+    const std::string path = dir.file("noimd.lineup");
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF" + sample_text},
+        {"a byte-order mark before the first stage of the earlier form",
+         "\xEF\xBB\xBF" + first_form_text.substr(first_form_text.find('\n') + 1)},
+        {"the new text padded with line feeds, not yet cut", sample_text + std::string(40, '\n')},
+        {"space reserved by zero bytes, the new text not yet written", sample_text + std::string(30, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(path, c.text);
+        lineup::LineupState state;
+        load_lineup(state, path);
+        EXPECT_TRUE(lineup::same_stages(state.stages, sample));
+        EXPECT_EQ(state.file_notice, "");
+    }
+    // Anywhere but at the end, a zero byte is part of a line.
+    write_file(path, sample_text + std::string(1, '\0') + "1,2,,x\n");
+    lineup::LineupState state;
+    load_lineup(state, path);
+    EXPECT_EQ(state.stages.size(), 3u);
+    EXPECT_EQ(state.file_notice, "noimd.lineup: skipped line 6 (not a stage)");  // after the two header lines
+}
+
 TEST(LineupFile, FilesThatAreNotReadAreNamedOnTheStatusRow) {
     TempDir dir;
     const std::string directory = dir.file("noimd.lineup");

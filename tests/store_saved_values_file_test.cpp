@@ -196,6 +196,17 @@ TEST(SaveFailureNotice, FitsOnTheKeyBarRow) {
               "noimd.dat not saved: Permission denied. F7 retries, Ctrl+C in an entry quits");
     EXPECT_EQ(save_failure_notice("noimd.dat", "No space left on device"),
               "noimd.dat not saved: Disk full. F7 retries, Ctrl+C in an entry quits");
+    EXPECT_EQ(save_failure_notice("noimd.lineup", "Locked by another save"),
+              "noimd.lineup not saved: Locked. F7 retries, Ctrl+C in an entry quits");
+    // A name is shown with its controls escaped, and shortened at its start
+    // without splitting a UTF-8 character.
+    EXPECT_EQ(save_failure_notice("a\x1b.dat", "Permission denied"),
+              "a\\e.dat not saved: Permission denied. F7 retries, Ctrl+C in an entry quits");
+    std::string accents;
+    for (int i = 0; i < 40; ++i) accents += "\xc3\xa9";
+    const std::string long_utf8 = save_failure_notice(accents + ".dat", "Read-only file system");
+    EXPECT_LE(long_utf8.size(), 80u);
+    EXPECT_TRUE(long_utf8.starts_with("...\xc3\xa9")) << long_utf8;
     const std::string long_reason = save_failure_notice("noimd.dat", std::string(60, 'r'));
     EXPECT_EQ(long_reason.size(), 80u);
     EXPECT_TRUE(long_reason.starts_with("noimd.dat not saved: rrr")) << long_reason;

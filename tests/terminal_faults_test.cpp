@@ -148,7 +148,9 @@ TEST(TerminalFaults, NoDescriptorsForTheSignalPipe) {
 // as 4096 x 4096 and no further, and the program goes on as usual.
 TEST(TerminalFaults, HugeWindowIsFilledUpTo4096Square) {
     Program program({Output::terminal, 0, "screen"});
-    ASSERT_TRUE(program.terminal_shows("NF measurement"));
+    // The whole first frame, to its key bar, before the resize: what follows
+    // is the repaint alone.
+    ASSERT_TRUE(program.terminal_shows("QELTA"));
     program.resize(65535, 65535);
     // The repaint ends with the main screen's last row, the key bar.
     const std::size_t marker = program.terminal().size();

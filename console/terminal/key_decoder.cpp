@@ -16,7 +16,7 @@ using namespace pc_keys;
 using console::KeyPress;
 using Inputs = std::vector<DecodedInput>;
 
-constexpr char escape = '\x1b';
+constexpr std::uint8_t escape = 0x1B;
 // A sequence that runs on this long without its final byte is garbage.
 constexpr std::size_t longest_sequence = 128;
 
@@ -370,7 +370,7 @@ struct KeyDecoder::Impl {
         if (bytes.size() == 1) return at_end ? take(1, key(character(console::KEY_ESC))) : wait();
         const auto next = static_cast<std::uint8_t>(bytes[1]);
         if (next == '[' || next == 'O') return sequence(bytes, 1, at_end, 0);
-        if (next == 0x1B) {
+        if (next == escape) {
             // ESC ESC [ ... is how rxvt sends Alt with a cursor or function
             // key; any other ESC ESC is Esc pressed twice.
             if (bytes.size() == 2) return at_end ? take(1, key(character(console::KEY_ESC))) : wait();
@@ -395,7 +395,7 @@ struct KeyDecoder::Impl {
 
     static Step generic(const KeyDecoder& decoder, std::string_view bytes, bool at_end) {
         const auto first = static_cast<std::uint8_t>(bytes[0]);
-        if (first == 0x1B) return after_escape(decoder, bytes, at_end);
+        if (first == escape) return after_escape(decoder, bytes, at_end);
         if (first < 0x20 || first == 0x7F) return take(1, key(control_key(first)));
         if (first < 0x80) return take(1, key(character(first)));
         if (!decoder.utf8_) {

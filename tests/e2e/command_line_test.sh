@@ -35,19 +35,21 @@ row() {
     local status="$1" out="$2" err="$3"
     shift 3
     run "$@"
-    local got_out got_err
+    local got_out got_err shown
     got_out="$(head -n 1 <<<"$OUT")"
     got_err="$(head -n 1 <<<"$ERR")"
+    # The arguments as the shell would quote them, shortened: some carry
+    # control characters or are very long.
+    shown="$(printf '%q ' "$@" | cut -c 1-100)"
     if [ "$STATUS" != "$status" ] || [ "$got_out" != "$out" ] || [ "$got_err" != "$err" ]; then
-        fail "noimd $*: status $STATUS, stdout '$got_out', stderr '$got_err'" \
+        fail "noimd $shown: status $STATUS, stdout '$(printf %q "$got_out")', stderr '$(printf %q "$got_err")'" \
             "(wanted $status, '$out', '$err')"
     else
-        echo "  ok   noimd $*"
+        echo "  ok   noimd $shown"
     fi
     # Every usage error ends with the hint.
-    if [ "$status" = 2 ] && [[ $err != *"regular file"* ]] &&
-        [ "$(tail -n 1 <<<"$ERR")" != "Try 'noimd --help' for more information." ]; then
-        fail "noimd $*: no hint to --help"
+    if [ "$status" = 2 ] && [ "$(tail -n 1 <<<"$ERR")" != "Try 'noimd --help' for more information." ]; then
+        fail "noimd $shown: no hint to --help"
     fi
 }
 
@@ -93,6 +95,8 @@ row 2 "" "noimd: option '--help' takes no value" --help=yes
 row 2 "" "noimd: option '-f' needs a file name" -f
 row 2 "" "noimd: option '--file' needs a file name" --print --file
 row 2 "" "noimd: option '--file' needs a file name, not an empty one" --file ""
+row 2 "" "noimd: option '--file' needs a file name, not an empty one" --print --file=
+row 2 "" "noimd: option '-f' needs a file name, not an empty one" -f ""
 row 2 "" "noimd: IP3i is a result and cannot be set; $inputs" --print IP3i=3
 row 2 "" "noimd: 'Gain' is not an input; $inputs" --print Gain=3
 row 2 "" "noimd: 'G=abc': not a number" --print G=abc
@@ -150,6 +154,54 @@ row 2 "" "noimd: new/: names no file, so the lineup has no file beside it" --pri
     fail "the lineup rows wrote: $(ls adir | paste -sd' ')"
 [ "$(ls -A "$WORK" | grep -v '^\(adir\|out\|err\)$')" = saved.dat ] || fail "the rows wrote files: $(ls -A "$WORK")"
 rm saved.dat
+
+echo "outside text in messages: control characters escaped, long texts cut"
+mkdir esc "esc/$(printf 'a\eb')"
+printf 'not a stage\n' >"esc/$(printf 'x\e')].lineup"
+row 2 "" "noimd: '\\e]0;pwned\\a' is not an input; $inputs" --print "$(printf '\e]0;pwned\a')=1"
+row 2 "" "noimd: 'G=\\x9B31m': not a number" --print "$(printf 'G=\x9b31m')"
+row 2 "" "noimd: 'caf\\xE9\\\\' is neither an option nor NAME=VALUE" --print "$(printf 'caf\xe9\\')"
+row 2 "" "noimd: unknown option '--\\e[2J'" "$(printf -- '--\e[2J')"
+row 2 "" "noimd: esc/a\\eb: not a regular file" -f "esc/$(printf 'a\eb')"
+row 0 "$lineup_title" "noimd: x\\e].lineup: skipped line 1 (not a stage)" --print --lineup -f "esc/$(printf 'x\e')].dat" $OK
+row 2 "" "noimd: 'G=$(printf '7%.0s' {1..58})...': the number overflows" --print "G=$(head -c 130000 /dev/zero | tr '\0' 7)"
+run --print --save -f "esc/$(printf '\a')/v.dat" $OK
+[ "$STATUS" = 1 ] && [ "$ERR" = "noimd: cannot save esc/\a/v.dat: No such file or directory" ] ||
+    fail "a save into a missing directory: status $STATUS, '$ERR'"
+[ "$(head -n 1 <<<"$OUT")" = "$title" ] || fail "no report after the failed save: '$(head -n 1 <<<"$OUT")'"
+[ -z "$(LC_ALL=C grep -l "$(printf '[\x01-\x08\x0b-\x1f\x7f]')" err)" ] || fail "a control character on standard error"
+
+echo "--print --save: the save comes before the report"
+# A pipe whose reader has gone: the values are saved first, and SIGPIPE ends
+# the run as it ends any filter (status 141), or, where SIGPIPE was
+# inherited as ignored, EPIPE ends it quietly with status 1.
+mkfifo fifo
+for ignored in no yes; do
+    printf '20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n' >piped.dat
+    (
+        [ "$ignored" = yes ] && trap '' PIPE
+        exec 4<>fifo 5>fifo 4<&-
+        env -u TERM "$NOIMD" --print --save -f piped.dat Pi=-7 $OK >&5 2>err
+        echo $? >status
+    )
+    want=141
+    [ "$ignored" = yes ] && want=1
+    [ "$(cat status)" = "$want" ] || fail "closed pipe (SIGPIPE ignored: $ignored): status $(cat status), wanted $want"
+    [ ! -s err ] || fail "closed pipe (SIGPIPE ignored: $ignored): '$(cat err)'"
+    [ "$(cut -d, -f2 piped.dat)" = -7 ] || fail "closed pipe (SIGPIPE ignored: $ignored): not saved: $(cat piped.dat)"
+done
+rm fifo
+# A file-size limit: an ordinary failed save, the old file kept (standard
+# error goes to a pipe, which the limit does not bound).
+printf '20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n' >limited.dat
+cp limited.dat before.dat
+ERR="$(ulimit -f 0 && env -u TERM "$NOIMD" --print --save -f limited.dat Pi=-7 $OK 2>&1 >/dev/null)"
+STATUS=$?
+[ "$STATUS" = 1 ] && [ "$ERR" = "noimd: cannot save limited.dat: File too large" ] ||
+    fail "ulimit -f 0: status $STATUS, '$ERR'"
+cmp -s limited.dat before.dat || fail "ulimit -f 0: the old file changed"
+[ "$(ls -A | grep -c '^limited\.dat')" = 1 ] || fail "ulimit -f 0: a temporary file left: $(ls -A)"
+rm -r esc piped.dat limited.dat before.dat status
 
 echo "--print reads the named file and writes only with --save"
 printf '20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n' >kept.dat

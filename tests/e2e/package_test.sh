@@ -117,12 +117,17 @@ gzip -dc "$root/usr/share/man/man1/noimd.1.gz" | cmp -s - "$repo/doc/noimd.1" ||
 copyright=$root/usr/share/doc/noimd/copyright
 [ "$(head -n1 "$copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
   fail "copyright file is not in the machine-readable format"
-# The terms of the note to the user on the last information page.
-flat=$(tr -s ' \n' ' ' <"$copyright")
-for term in "The noimd developers" "pass a copy" "friend" "Personal use is free" \
-    "profit-making use needs the written permission" "without any warranty" "loss or damage"; do
-  [[ $flat == *"$term"* ]] || fail "copyright file does not say: $term"
-done
+# The licence: Expat (MIT) for every file, its text the same as LICENSE's.
+grep -Eq '^Files: \*$' "$copyright" || fail "copyright file has no Files: * paragraph"
+grep -q '^Copyright: 2026 The noimd developers$' "$copyright" || fail "copyright file names no holder"
+licences=$(grep '^License:' "$copyright" | paste -sd'|')
+[ "$licences" = "License: Expat|License: Expat" ] ||
+  fail "copyright file should name Expat for the files and then give its text: $licences"
+# The text: the paragraph after the second "License: Expat", unindented, "." lines empty.
+licence_text=$(awk '/^License: Expat$/ { n++; next } n == 2 && /^ / { print }' "$copyright" | sed 's/^ //; s/^\.$//')
+[ "$licence_text" = "$(sed -n '/^Permission is hereby granted/,$p' "$repo/LICENSE")" ] ||
+  fail "the licence text in the copyright file differs from LICENSE"
+grep -q '^Copyright (c) 2026 The noimd developers$' "$repo/LICENSE" || fail "LICENSE lacks the copyright line"
 (cd "$root" && md5sum --quiet -c <(dpkg-deb -I "$deb" md5sums)) >"$log" 2>&1 ||
   { fail "md5sums do not match the files:"; cat "$log"; }
 

@@ -10,13 +10,18 @@ PAUSING="$(dirname "$(realpath "$1")")/noimd_test_pauses"
 . "$(dirname "$0")/session_lib.sh"
 # shellcheck source=tests/e2e/values_file_lib.sh
 . "$(dirname "$0")/values_file_lib.sh"
-e2e_require setpriv
-if [ ! -x "$PAUSING" ]; then
-    echo "no $PAUSING: build the tests first"
+e2e_require setpriv jq
+DRIVING="$(dirname "$PAUSING")/noimd_kept_file_driver"
+if [ ! -x "$PAUSING" ] || [ ! -x "$DRIVING" ]; then
+    echo "no $PAUSING or $DRIVING: build the tests first"
     exit 1
 fi
 PLAIN="$(realpath "$1")"
 values_setup "$PAUSING"
+cp "$DRIVING" "$BIN_DIR/driver"
+chmod 755 "$BIN_DIR/driver"
+DRIVER="$BIN_DIR/driver"
+PAUSING_COPY="$NOIMD"
 
 # Until the program has stopped itself (ps state T).
 stopped() {
@@ -82,5 +87,91 @@ chmod 755 "$DIR"
 session_keys F7
 e2e_check "F7 saves and ends with status 0" [ "$(session_exit_status)" = 0 ]
 e2e_check "the file is the new line alone" file_is "$DIR/noimd.dat" "$NEW"
+
+# The lineup as --print --json reads it back from DIR (noimd.dat holding
+# values that every calculation takes): "stages names", and nothing on
+# standard error (no skipped line).
+lineup_read() {
+    local json
+    json="$(env -u TERM "$PLAIN" --print --json -f "$DIR/noimd.dat" 2>"$SIDE/err")" &&
+        [ ! -s "$SIDE/err" ] &&
+        jq -r '[.lineup.stages | length, (map(.name) | join("+"))] | join(" ")' <<<"$json"
+}
+# Until some process waits for a lock that another holds.
+lock_waited_for() {
+    local deadline
+    deadline="$(e2e_deadline)"
+    while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+        grep -q -- '-> OFDLCK' /proc/locks && return 0
+        sleep 0.03
+    done
+    return 1
+}
+HEADER="# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name"
+OLD_LINEUP="$(printf '%s\n' "$HEADER" "15,1.2,5,a long named LNA" "-2,2,,a long named filter" "-7,7,15,the mixer")"
+
+echo "a lineup saved in place, killed between the write and the cut"
+new_dirs
+dat_line "$KEPT" >"$DIR/noimd.dat"
+printf '%s\n' "$OLD_LINEUP" >"$DIR/noimd.lineup"
+give "$DIR/noimd.lineup" "$DIR/noimd.dat"
+chmod 555 "$DIR"
+printf '%s\n' "$HEADER" "10,3,,Amp" >"$SIDE/new"
+NOIMD_TEST_PAUSE=in-place-written "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.lineup" <"$SIDE/new" &
+PID=$!
+e2e_check "the save stops with the new text written, not yet cut" stopped "$PID"
+kill -KILL "$PID"
+wait "$PID"
+e2e_check "the file keeps its old length" [ "$(stat -c %s "$DIR/noimd.lineup")" = "$(printf '%s\n' "$OLD_LINEUP" | wc -c)" ]
+e2e_check "it reads as the new lineup alone, without a notice" [ "$(lineup_read)" = "1 Amp" ]
+e2e_check "nothing beside it" [ "$(entries)" = "noimd.dat noimd.lineup " ]
+
+echo "two saves of a lineup in place at once: the second waits for the first"
+printf '%s\n' "$OLD_LINEUP" >"$DIR/noimd.lineup"
+printf '%s\n' "$HEADER" "1,1,,First" "2,2,,Two" >"$SIDE/first"
+printf '%s\n' "$HEADER" "3,3,,Second" >"$SIDE/second"
+NOIMD_TEST_PAUSE=in-place-written "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.lineup" <"$SIDE/first" &
+FIRST=$!
+e2e_check "the first save stops after its write" stopped "$FIRST"
+"${AS_USER[@]}" "$DRIVER" "$DIR/noimd.lineup" <"$SIDE/second" &
+SECOND=$!
+e2e_check "the second waits for the first one's lock" lock_waited_for
+kill -CONT "$FIRST"
+wait "$FIRST"
+e2e_check "the first save ends with status 0" [ $? = 0 ]
+wait "$SECOND"
+e2e_check "the second save ends with status 0" [ $? = 0 ]
+e2e_check "the file is the second lineup, whole" cmp -s "$DIR/noimd.lineup" "$SIDE/second"
+
+echo "a save stopped with the lock held: another fails after a bounded wait"
+NOIMD_TEST_PAUSE=in-place-written "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.lineup" <"$SIDE/first" &
+FIRST=$!
+e2e_check "the first save stops after its write" stopped "$FIRST"
+"${AS_USER[@]}" "$DRIVER" "$DIR/noimd.lineup" <"$SIDE/second" 2>"$SIDE/err"
+e2e_check "the second fails with status 1" [ $? = 1 ]
+e2e_check "and says why" [ "$(cat "$SIDE/err")" = "not saved: Locked by another save" ]
+kill -CONT "$FIRST"
+wait "$FIRST"
+e2e_check "the first save then ends with status 0" [ $? = 0 ]
+e2e_check "the file is the first lineup, whole" cmp -s "$DIR/noimd.lineup" "$SIDE/first"
+chmod 755 "$DIR"
+
+echo "--print --save: a fatal signal while the temporary file exists"
+new_dirs
+dat_line "$KEPT" >"$DIR/v.dat"
+give "$DIR/v.dat"
+cp "$DIR/v.dat" "$SIDE/before"
+NOIMD_TEST_PAUSE=temporary-written "${AS_USER[@]}" env -u TERM "$PAUSING_COPY" --print --save -f "$DIR/v.dat" Pi=-7 \
+    >"$SIDE/out" 2>"$SIDE/err" &
+PID=$!
+e2e_check "the save stops with its temporary file written" stopped "$PID"
+e2e_check "the temporary file is there" bash -c "ls -A '$DIR' | grep -Eq '^v\.dat\..{6}$'"
+kill -TERM "$PID"
+kill -CONT "$PID"
+wait "$PID"
+e2e_check "SIGTERM ends the run (status 143)" [ $? = 143 ]
+e2e_check "the temporary file is gone" [ "$(entries)" = "v.dat " ]
+e2e_check "the old file byte for byte" same_bytes "$DIR/v.dat" "$SIDE/before"
+e2e_check "nothing printed before the save" [ ! -s "$SIDE/out" ]
 
 e2e_finish

@@ -55,6 +55,51 @@ if as_root; then
         e2e_check "Ctrl+C in an entry ends it with status 0" break_out
     done
 
+    echo "a link planted in the middle of the path: -f and F7 through it, the lineup beside it"
+    # The other user's directory, whose links lead to the victim's files, is
+    # reached through a link they planted in the shared directory.
+    SHARED="$(e2e_tmpdir)"
+    chmod 1777 "$SHARED"
+    VICTIM="$(e2e_tmpdir)"
+    chown "$NOBODY:$NOBODY" "$VICTIM"
+    chmod 700 "$VICTIM"
+    dat_line "$KEPT" >"$VICTIM/important.dat"
+    printf 'my notes\n' >"$VICTIM/notes.txt"
+    give "$VICTIM/important.dat" "$VICTIM/notes.txt"
+    SIDE="$(e2e_tmpdir)"
+    cp "$VICTIM/important.dat" "$SIDE/before.dat"
+    cp "$VICTIM/notes.txt" "$SIDE/before.txt"
+    VDIR="$(e2e_tmpdir)"
+    chmod 755 "$VDIR"
+    ln -s "$VICTIM/important.dat" "$VDIR/noimd.dat"
+    ln -s "$VICTIM/notes.txt" "$VDIR/noimd.lineup"
+    ln -s "$VDIR" "$SHARED/rx"
+    chown -h "$OTHER:$OTHER" "$VDIR" "$VDIR/noimd.dat" "$VDIR/noimd.lineup" "$SHARED/rx"
+    # The victim's own link, whose target passes the planted one.
+    ln -s "$SHARED/rx/noimd.dat" "$VICTIM/mine.dat"
+    give "$VICTIM/mine.dat"
+    ends_with() { [[ $1 == *"$2" ]]; }
+    for path in "$SHARED/rx/noimd.dat" "$VICTIM/mine.dat"; do
+        ERR="$("${AS_USER[@]}" env -u TERM "$NOIMD" --print --save -f "$path" Pi=-7 2>&1 >/dev/null)"
+        e2e_check "--print --save -f $path: refused, status 1" [ $? = 1 ]
+        e2e_check "  as unreadable" ends_with "$(head -n 1 <<<"$ERR")" " unreadable (Permission denied): starting from zeros"
+        e2e_check "  nothing saved" \
+            [ "$(tail -n 1 <<<"$ERR")" = "noimd: nothing saved, so as not to replace what could not be read" ]
+    done
+    e2e_start_server "${SESSION_TERM:-tmux-256color}"
+    e2e_new_session "$SHARED" "${AS_USER[@]}" "$NOIMD" -f rx/noimd.dat
+    e2e_check "-f rx/noimd.dat: row 30 says the file cannot be read" \
+        session_wait_row 30 "rx/$UNREADABLE_DENIED"
+    e2e_check "Pi -7 entered" change_pi
+    session_keys F7
+    e2e_check "F7: row 30 says it was not saved" session_wait_row 30 "rx/$NOT_SAVED_DENIED"
+    e2e_check "Ctrl+C in an entry ends it with status 0" break_out
+    e2e_check "the victim's values byte for byte" same_bytes "$VICTIM/important.dat" "$SIDE/before.dat"
+    e2e_check "the victim's notes byte for byte" same_bytes "$VICTIM/notes.txt" "$SIDE/before.txt"
+    e2e_check "nothing new beside them" [ "$(entries "$VICTIM")" = "important.dat mine.dat notes.txt " ]
+    e2e_check "the other user's directory holds its links alone" \
+        [ "$(entries "$VDIR")" = "noimd.dat noimd.lineup " ]
+
     echo "a link to a loop device, the program run by root"
     new_dirs
     head -c 65536 /dev/urandom >"$SIDE/disk.img"
