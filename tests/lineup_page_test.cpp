@@ -676,5 +676,18 @@ TEST(LineupDiagram, TheScaleHoldsEveryPlottedLevel) {
     EXPECT_EQ(one->high - one->low, 10);
 }
 
+TEST(LineupPage, AnAmplifierWithoutItsNfSaysSo) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = {{"LNA", 15.0f, std::nullopt, 5.0f}, {"Pad", -3.0f, std::nullopt, std::nullopt}};
+    page.run();
+    EXPECT_EQ(page.at(27, 4, 58), "Stage 1 has G above 0 and no NF: an amplifier needs its NF");
+    EXPECT_EQ(page.at(6, 22, 9), std::string(9, ' ')) << "no NF, no mark";
+    EXPECT_EQ(page.at(7, 22, 9), "    3.00p") << "the pad is passive all the same";
+    EXPECT_EQ(page.at(21, 4, 17), "NF   =         dB");
+    EXPECT_EQ(page.at(23, 56, 16), "Sens=        dBm");
+    EXPECT_EQ(page.at(20, 30, 17), "IIP3 =    5.0 dBm") << "the totals that need no NF stay";
+}
+
 }  // namespace
 }  // namespace noimd::lineup
