@@ -70,7 +70,8 @@ std::string lineup_member(const LineupRun& lineup) {
         out += k == 0 ? "{" : ", {";
         out += "\"name\": " + json_string(stage.name);
         bool first = false;
-        add_numbers(out, first, {{"G", stage.G}, {"NF", stage.NF}});
+        add_numbers(out, first, {{"G", stage.G}});
+        add_present(out, first, {{"NF", &stage.NF}});
         out += ", \"IIP3\": " + (stage.IIP3 ? json_number(*stage.IIP3) : std::string("null"));
         out += ", \"output\": {";
         first = true;

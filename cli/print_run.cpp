@@ -94,7 +94,8 @@ PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& ass
 LineupRun run_lineup(const lineup::LineupState& loaded, float B) {
     LineupRun run;
     run.stages = loaded.stages;
-    run.figures = lineup::lineup_figures(run.stages, B);
+    run.settings = loaded.settings;
+    run.figures = lineup::lineup_figures(run.stages, run.settings, B);
     run.page.open_screen();
     lineup::draw_loaded_lineup(run.page, loaded, B);
     return run;

@@ -42,6 +42,7 @@ PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& ass
 // first failed total, on the status row).
 struct LineupRun {
     std::vector<lineup::Stage> stages;
+    lineup::ChainSettings settings;
     lineup::Figures figures;
     console::TextScreen page;
 };

@@ -1,9 +1,12 @@
 #pragma once
 // The receiver lineup: up to 12 stages with a name, a gain, a noise figure
-// and an optional IIP3, and the figures the page shows for them.
+// (empty for a passive stage), an optional IP3 entered as IIP3 or as OIP3 and
+// an optional OP1dB; the chain settings Pin, SNR and Tphys; and every figure
+// the page shows for them.
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/formulas/lineup_cascade.h"
@@ -14,28 +17,72 @@ inline constexpr std::size_t max_stages = 12;
 inline constexpr std::size_t name_limit = 10;
 
 struct Stage {
+    Stage() = default;
+    Stage(std::string name_, float G_, std::optional<float> NF_, std::optional<float> IIP3_,
+          std::optional<float> OIP3_ = std::nullopt, std::optional<float> OP1dB_ = std::nullopt)
+        : name(std::move(name_)), G(G_), NF(NF_), IIP3(IIP3_), OIP3(OIP3_), OP1dB(OP1dB_) {}
+
     std::string name;  // printable ASCII, at most 10 characters
     float G = 0.0f;    // dB
-    float NF = 0.0f;   // dB
-    std::optional<float> IIP3;  // dBm; none for a stage that does not limit
+    // dB. Empty on a stage with G <= 0: a passive stage, whose NF follows from
+    // its loss and Tphys. Empty with G > 0: an amplifier without its NF (no
+    // noise totals until it has one).
+    std::optional<float> NF = 0.0f;
+    // The IP3 as the user gave it: at most one of IIP3 and OIP3 (dBm; none
+    // for a stage that does not limit). A stage entered by its OIP3 keeps it
+    // when G changes; its IIP3 is then OIP3 - G.
+    std::optional<float> IIP3;
+    std::optional<float> OIP3;
+    // dBm, output 1 dB compression point; none for a stage that does not
+    // compress within reach (a filter, an attenuator).
+    std::optional<float> OP1dB;
 };
 
-// Same names and bit for bit the same numbers.
+// The chain's settings, each optional as the file keeps them.
+struct ChainSettings {
+    std::optional<float> Pin;    // dBm, each of two equal tones at the chain input
+    std::optional<float> SNR;    // dB the receiver needs; 0 when empty
+    std::optional<float> Tphys;  // K, physical temperature of the passive stages; 290 when empty
+    float snr() const { return SNR.value_or(0.0f); }
+    float tphys() const { return Tphys.value_or(290.0f); }
+};
+
+// Same names and bit for bit the same numbers, present in the same fields.
 bool same_stages(const std::vector<Stage>& a, const std::vector<Stage>& b);
+bool same_settings(const ChainSettings& a, const ChainSettings& b);
 
 // A name the page and the file accept: at most 10 characters 32 to 126.
 bool acceptable_name(std::string_view name);
 
+// One stage's figures: the running totals at its output (G, NF, IIP3, IP1dB
+// referred to the chain input, and its shares, from calc::CascadeStageResults),
+// its own figures in use, and the levels at its output.
+struct StageFigures : calc::CascadeStageResults {
+    std::optional<float> stage_NF;     // dB: the NF typed, or for a passive stage the one derived
+    bool passive = false;              // stage_NF was derived from G and Tphys
+    std::optional<float> stage_IIP3;   // dBm: the IIP3 typed, or OIP3 - G
+    std::optional<float> stage_IP1dB;  // dBm: OP1dB - G + 1; none without an OP1dB
+    calc::NodeLevels levels;           // Pout, Noise, IM3, Headroom (see calc::NodeLevels)
+};
+
 // Everything the page shows besides the inputs. A field that could not be
 // computed is empty; `failure` then says why in one line (the first one).
 struct Figures {
-    std::vector<calc::CascadeStageResults> stages;
+    std::vector<StageFigures> stages;
+    // dB, dB, K, dBm, dBm, dBm (noise floor in B), dB: as before the settings.
     std::optional<float> G, NF, T, IIP3, OIP3, Pn, DR;
+    // dBm: chain compression points (none while no stage has an OP1dB).
+    std::optional<float> IP1dB, OP1dB;
+    // dBm: Pn + SNR (SNR 0 when not set); empty with Pn.
+    std::optional<float> Sensitivity;
     std::string failure;  // empty when nothing failed
 };
 
-// B is panel 2's bandwidth in kHz, for the chain's noise floor Pn and its
-// dynamic range; both use panel 2's formulas. Never raises RunFailure.
+// B is panel 2's bandwidth in kHz, for the chain's noise floor Pn, its
+// dynamic range and the noise level at each node; all use panel 2's formula.
+// Never raises RunFailure.
+Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B);
+// With no settings (no Pin, SNR 0, Tphys 290 K).
 Figures lineup_figures(const std::vector<Stage>& stages, float B);
 
 }  // namespace noimd::lineup

@@ -1,11 +1,17 @@
 // The lineup page's layout. Rows: 1 shade and title, 3 to 5 the table
-// headings, 6 to 17 one stage a row, 20 to 22 the chain's totals, 24 the
-// prompt row, 27 the status row, 29 the underline, 30 the key bar.
+// headings, 6 to 17 one stage a row, 18 the chain settings, 19 to 23 the
+// chain's totals in three columns, 24 the prompt row, 27 the status row, 29
+// the underline, 30 the key bar. Columns 1 to 43 hold the stage inputs
+// (number, name, G, NF, IP3, OP1dB); columns 45 to 80 the view that "v"
+// chooses: the running totals and shares, the levels at each stage output,
+// or the level diagram.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "console/number_template.h"
 #include "console/page_frame.h"
+#include "lineup/lineup_diagram.h"
 #include "lineup/lineup_layout.h"
 #include "lineup/lineup_page.h"
 
@@ -13,11 +19,10 @@ namespace noimd::lineup {
 
 namespace {
 
-using console::print_at;
 
 constexpr std::string_view title = " RX Lineup: Cascaded Gain, NF and IP3 ";
 constexpr std::string_view key_bar =
-    " F1 info  Enter edit  Ins add  Del remove  n NF to panel 2  Esc back  F7 exit";
+    " F1 info  Enter edit  o OIP3  v view  Ins/Del stage  n NF to 2  Esc  F7 exit";
 
 struct Column {
     int start;
@@ -27,18 +32,35 @@ struct Column {
     std::string_view unit;
 };
 
-// The input cells, then the running totals, then the shares. Each cell is two
-// columns wider than its digit field, so the "%" form of a value one digit too
-// wide still fits; a wider one shows as "%" and asterisks, never running into
-// the next cell.
+// The input cells. Each is wider than its digit field, so the "%" form of a
+// value one digit too wide still fits; a wider one shows as "%" and
+// asterisks, never running into the next cell. The NF and IP3 cells have
+// their mark in the column after them.
 constexpr Column input_g{14, 8, "###.##", "G", "dB"};
 constexpr Column input_nf{22, 8, "###.##", "NF", "dB"};
-constexpr Column input_ip3{30, 7, "###.#", "IIP3", "dBm"};
-constexpr Column total_g{37, 9, "####.##", "G", "dB"};
-constexpr Column total_nf{46, 8, "###.##", "NF", "dB"};
-constexpr Column total_ip3{54, 8, "####.#", "IIP3", "dBm"};
-constexpr Column noise_share{62, 7, "###.#", "NF", "%"};
-constexpr Column ip3_share{69, 7, "###.#", "IP3", "%"};
+constexpr Column input_ip3{31, 6, "###.#", "IP3", "dBm"};
+constexpr Column input_op1db{38, 6, "###.#", "OP1dB", "dBm"};
+
+// The cascade view: running totals at each stage output, then the shares.
+constexpr Column total_g{45, 6, "###.#", "G", "dB"};
+constexpr Column total_nf{51, 6, "##.##", "NF", "dB"};
+constexpr Column total_ip3{57, 6, "###.#", "IIP3", "dBm"};
+constexpr Column noise_share{63, 6, "###.#", "NF", "%"};
+constexpr Column ip3_share{69, 6, "###.#", "IP3", "%"};
+constexpr Column p1db_share{75, 6, "###.#", "P1dB", "%"};
+
+// The levels view: at each stage output, one tone, the noise in B, the
+// third-order product and the headroom to the stage's OP1dB.
+constexpr Column level_pout{45, 9, "####.#", "Pout", "dBm"};
+constexpr Column level_noise{54, 9, "####.#", "Noise", "dBm"};
+constexpr Column level_im3{63, 9, "####.#", "IM3", "dBm"};
+constexpr Column level_headroom{72, 9, "####.#", "Headroom", "dB"};
+
+// Without a line end: the cells of the right half reach column 80.
+void put_at(console::TextScreen& screen, int row, int column, std::string_view text) {
+    screen.locate(row, column);
+    screen.put_text(text);
+}
 
 std::string right_aligned(std::string_view text, int width) {
     const std::size_t w = static_cast<std::size_t>(width);
@@ -46,19 +68,26 @@ std::string right_aligned(std::string_view text, int width) {
     return std::string(w - text.size(), ' ') + std::string(text);
 }
 
-void print_cell(console::TextScreen& screen, int row, const Column& column, const std::optional<float>& value) {
-    print_at(screen, row, column.start, cell_text(column.number_template, value, column.width));
+void put_cell(console::TextScreen& screen, int row, const Column& column, const std::optional<float>& value) {
+    put_at(screen, row, column.start, cell_text(column.number_template, value, column.width));
 }
 
-// The index of the largest share, or nothing when there is none.
-template <typename Member>
-std::optional<std::size_t> largest(const Figures& figures, Member member) {
+// The index of the largest share (or other figure), or nothing when there is none.
+template <typename Value>
+std::optional<std::size_t> best_of(const Figures& figures, Value value, bool smallest) {
     std::optional<std::size_t> best;
     for (std::size_t k = 0; k < figures.stages.size(); ++k) {
-        const std::optional<float>& share = figures.stages[k].*member;
-        if (share && (!best || *share > *(figures.stages[*best].*member))) best = k;
+        const std::optional<float> v = value(figures.stages[k]);
+        if (!v) continue;
+        const std::optional<float> b = best ? value(figures.stages[*best]) : std::nullopt;
+        if (!b || (smallest ? *v < *b : *v > *b)) best = k;
     }
     return best;
+}
+
+using ShareMember = std::optional<float> calc::CascadeStageResults::*;
+std::optional<std::size_t> largest(const Figures& figures, ShareMember member) {
+    return best_of(figures, [member](const StageFigures& s) { return s.*member; }, false);
 }
 
 const Column& column_of(Field field) {
@@ -66,64 +95,148 @@ const Column& column_of(Field field) {
         case Field::G: return input_g;
         case Field::NF: return input_nf;
         case Field::IIP3: return input_ip3;
+        case Field::OP1dB: return input_op1db;
         case Field::Name: break;
     }
     return input_g;
 }
 
-void draw_headings(console::TextScreen& screen, const Choice* choice) {
-    print_at(screen, 3, input_g.start + 4, "Stage inputs");
-    print_at(screen, 3, total_g.start + 4, "At the stage output");
-    print_at(screen, 3, noise_share.start + 4, "Shares");
-    print_at(screen, 4, 2, "#");
-    if (choice && choice->field == Field::Name) screen.set_color(choice_attribute);
-    print_at(screen, 4, name_column, "Name");
+bool stage_chosen(const Choice* choice, std::size_t stages) { return choice && choice->stage < stages; }
+
+void draw_heading(console::TextScreen& screen, const Column& column, bool chosen) {
+    if (chosen) screen.set_color(choice_attribute);
+    put_at(screen, 4, column.start, right_aligned(column.heading, column.width));
     screen.set_color(text_attribute);
-    for (const Column* column : {&input_g, &input_nf, &input_ip3, &total_g, &total_nf, &total_ip3,
-                                 &noise_share, &ip3_share}) {
-        const bool chosen = choice && choice->field != Field::Name && column == &column_of(choice->field);
-        if (chosen) screen.set_color(choice_attribute);
-        print_at(screen, 4, column->start, right_aligned(column->heading, column->width));
-        screen.set_color(text_attribute);
-        print_at(screen, 5, column->start, right_aligned(column->unit, column->width));
+    put_at(screen, 5, column.start, right_aligned(column.unit, column.width));
+}
+
+void draw_headings(console::TextScreen& screen, const PageContents& page) {
+    const Choice* choice = stage_chosen(page.choice, page.stages.size()) ? page.choice : nullptr;
+    put_at(screen, 3, input_g.start + 4, "Stage inputs");
+    put_at(screen, 4, 2, "#");
+    if (choice && choice->field == Field::Name) screen.set_color(choice_attribute);
+    put_at(screen, 4, name_column, "Name");
+    screen.set_color(text_attribute);
+    for (const Column* column : {&input_g, &input_nf, &input_ip3, &input_op1db}) {
+        draw_heading(screen, *column, choice && choice->field != Field::Name && column == &column_of(choice->field));
+    }
+    switch (page.view) {
+        case View::Cascade:
+            put_at(screen, 3, total_g.start + 1, "At the stage output");
+            put_at(screen, 3, noise_share.start + 6, "Shares");
+            for (const Column* column : {&total_g, &total_nf, &total_ip3, &noise_share, &ip3_share, &p1db_share}) {
+                draw_heading(screen, *column, false);
+            }
+            break;
+        case View::Levels:
+            put_at(screen, 3, view_column + 1,
+                   page.settings.Pin ? "Levels at the stage output" : "Levels: Pin gives all but the noise");
+            for (const Column* column : {&level_pout, &level_noise, &level_im3, &level_headroom}) {
+                draw_heading(screen, *column, false);
+            }
+            break;
+        case View::Diagram:
+            break;  // the diagram draws its own legend and scale
     }
 }
 
-void draw_stage(console::TextScreen& screen, std::size_t k, const Stage& stage,
-                const calc::CascadeStageResults& results, const Choice* choice,
-                std::optional<std::size_t> top_noise, std::optional<std::size_t> top_ip3) {
+// Where the levels view's and the diagram's headroom marks go.
+struct Marks {
+    std::optional<std::size_t> top_noise, top_ip3, top_p1db, least_headroom;
+};
+
+void draw_inputs(console::TextScreen& screen, std::size_t k, const Stage& stage, const StageFigures& own,
+                 const Choice* choice) {
     const int row = first_stage_row + static_cast<int>(k);
     const bool chosen_row = choice && choice->stage == k;
-    print_at(screen, row, 1, right_aligned(std::to_string(k + 1), 2) + (chosen_row ? ">" : " "));
+    put_at(screen, row, 1, right_aligned(std::to_string(k + 1), 2) + (chosen_row ? ">" : " "));
 
     const auto chosen = [&](Field field) { return chosen_row && choice->field == field; };
     if (chosen(Field::Name)) screen.set_color(choice_attribute);
     std::string name = stage.name;
     name.resize(name_limit, ' ');
-    print_at(screen, row, name_column, name);
+    put_at(screen, row, name_column, name);
     screen.set_color(text_attribute);
 
-    const std::pair<Field, std::optional<float>> inputs[] = {
-        {Field::G, stage.G}, {Field::NF, stage.NF}, {Field::IIP3, stage.IIP3}};
+    // The NF in use (derived for a passive stage) and the IP3 as entered.
+    const std::pair<Field, std::optional<float>> inputs[] = {{Field::G, stage.G},
+                                                            {Field::NF, stage.NF ? stage.NF : own.stage_NF},
+                                                            {Field::IIP3, stage.OIP3 ? stage.OIP3 : stage.IIP3},
+                                                            {Field::OP1dB, stage.OP1dB}};
     for (const auto& [field, value] : inputs) {
         if (chosen(field)) screen.set_color(choice_attribute);
-        print_cell(screen, row, column_of(field), value);
+        put_cell(screen, row, column_of(field), value);
         screen.set_color(text_attribute);
     }
-    print_cell(screen, row, total_g, results.G);
-    print_cell(screen, row, total_nf, results.NF);
-    print_cell(screen, row, total_ip3, results.IIP3);
-    if (top_noise == k) screen.set_color(highlight_attribute);
-    print_cell(screen, row, noise_share, results.noise_share);
-    screen.set_color(top_ip3 == k ? highlight_attribute : text_attribute);
-    print_cell(screen, row, ip3_share, results.ip3_share);
+    if (own.passive && own.stage_NF) put_at(screen, row, input_nf.start + input_nf.width, std::string(1, derived_mark));
+    if (stage.OIP3) put_at(screen, row, input_ip3.start + input_ip3.width, std::string(1, oip3_mark));
+}
+
+void draw_cascade(console::TextScreen& screen, int row, std::size_t k, const StageFigures& s, const Marks& marks) {
+    put_cell(screen, row, total_g, s.G);
+    put_cell(screen, row, total_nf, s.NF);
+    put_cell(screen, row, total_ip3, s.IIP3);
+    const std::pair<const Column*, std::pair<std::optional<float>, std::optional<std::size_t>>> shares[] = {
+        {&noise_share, {s.noise_share, marks.top_noise}},
+        {&ip3_share, {s.ip3_share, marks.top_ip3}},
+        {&p1db_share, {s.p1db_share, marks.top_p1db}}};
+    for (const auto& [column, share] : shares) {
+        screen.set_color(share.second == k ? highlight_attribute : text_attribute);
+        put_cell(screen, row, *column, share.first);
+    }
     screen.set_color(text_attribute);
+}
+
+void draw_levels(console::TextScreen& screen, int row, std::size_t k, const StageFigures& s, const Marks& marks) {
+    put_cell(screen, row, level_pout, s.levels.Pout);
+    put_cell(screen, row, level_noise, s.levels.Noise);
+    put_cell(screen, row, level_im3, s.levels.IM3);
+    const bool compressed = s.levels.Headroom && *s.levels.Headroom < 0.0f;
+    if (compressed) screen.set_color(prompt_attribute);
+    else if (marks.least_headroom == k) screen.set_color(highlight_attribute);
+    put_cell(screen, row, level_headroom, s.levels.Headroom);
+    screen.set_color(text_attribute);
+}
+
+// One setting: its label, and its value in use (the default for SNR and
+// Tphys when not set), the chosen one's number in the choice attribute.
+void draw_setting(console::TextScreen& screen, int column, std::string_view label, std::string_view unit,
+                  const std::optional<float>& value, bool chosen) {
+    put_at(screen, settings_row, column, label);
+    if (chosen) screen.set_color(choice_attribute);
+    put_at(screen, settings_row, column + static_cast<int>(label.size()), cell_text("####.#", value, 7));
+    screen.set_color(text_attribute);
+    put_at(screen, settings_row, column + static_cast<int>(label.size()) + 8, unit);
+}
+
+void draw_settings(console::TextScreen& screen, const PageContents& page) {
+    const bool chosen_row = page.choice && page.choice->stage >= page.stages.size();
+    const auto chosen = [&](Setting setting) { return chosen_row && page.choice->setting == setting; };
+    put_at(screen, settings_row, 1, std::string("  ") + (chosen_row ? ">" : " ") + "Settings");
+    draw_setting(screen, 14, "Pin =", "dBm", page.settings.Pin, chosen(Setting::Pin));
+    draw_setting(screen, 34, "SNR =", "dB", page.settings.snr(), chosen(Setting::SNR));
+    draw_setting(screen, 54, "Tphys =", "K", page.settings.tphys(), chosen(Setting::Tphys));
 }
 
 // A total: its label and unit always, the number only when it was computed.
 void draw_total(console::TextScreen& screen, int row, int column, std::string_view number_template,
                 const std::optional<float>& value) {
-    print_at(screen, row, column, total_text(number_template, value));
+    put_at(screen, row, column, total_text(number_template, value));
+}
+
+void draw_totals(console::TextScreen& screen, const Figures& figures, float B) {
+    put_at(screen, totals_row - 1, 4, "Chain");
+    draw_total(screen, totals_row, 4, "G    =#####.## dB", figures.G);
+    draw_total(screen, totals_row + 1, 4, "NF   =#####.## dB", figures.NF);
+    draw_total(screen, totals_row + 2, 4, "T    =######.# K ", figures.T);
+    draw_total(screen, totals_row, 30, "IIP3 =#####.# dBm", figures.IIP3);
+    draw_total(screen, totals_row + 1, 30, "OIP3 =#####.# dBm", figures.OIP3);
+    draw_total(screen, totals_row + 2, 30, "IP1dB=#####.# dBm", figures.IP1dB);
+    draw_total(screen, totals_row + 3, 30, "OP1dB=#####.# dBm", figures.OP1dB);
+    draw_total(screen, totals_row, 56, "B   =####.### kHz", B);
+    draw_total(screen, totals_row + 1, 56, "Pn  =#####.# dBm", figures.Pn);
+    draw_total(screen, totals_row + 2, 56, "DR  =#####.# dB", figures.DR);
+    draw_total(screen, totals_row + 3, 56, "Sens=#####.# dBm", figures.Sensitivity);
 }
 
 }  // namespace
@@ -148,33 +261,56 @@ std::string total_text(std::string_view number_template, const std::optional<flo
     return text;
 }
 
-void draw_lineup_page(console::TextScreen& screen, const std::vector<Stage>& stages,
-                      const Figures& figures, float B, std::string_view status, const Choice* choice) {
+std::string compression_line(const std::vector<Stage>& stages, const Figures& figures) {
+    std::size_t count = 0;
+    std::optional<std::size_t> first;
+    for (std::size_t k = 0; k < figures.stages.size() && k < stages.size(); ++k) {
+        const std::optional<float>& headroom = figures.stages[k].levels.Headroom;
+        if (headroom && *headroom < 0.0f) {
+            ++count;
+            if (!first) first = k;
+        }
+    }
+    if (!first) return {};
+    const std::string over = console::format_using("####.#", -*figures.stages[*first].levels.Headroom);
+    std::string line = "Stage " + std::to_string(*first + 1);
+    if (!stages[*first].name.empty()) line += " (" + stages[*first].name + ")";
+    line += " is driven " + over.substr(std::min(over.find_first_not_of(' '), over.size())) + " dB past its OP1dB";
+    if (count > 1) line += " (" + std::to_string(count - 1) + " more)";
+    return line;
+}
+
+void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
+    const std::vector<Stage>& stages = page.stages;
+    const Figures& figures = page.figures;
     screen.clear_screen();
     console::draw_title_row(screen, title, static_cast<int>(console::screen_columns - title.size()) / 2 + 1);
 
     screen.set_color(text_attribute);
-    draw_headings(screen, choice);
-    if (stages.empty()) print_at(screen, first_stage_row, name_column, "No stages yet: Ins adds one.");
-    const std::optional<std::size_t> top_noise = largest(figures, &calc::CascadeStageResults::noise_share);
-    const std::optional<std::size_t> top_ip3 = largest(figures, &calc::CascadeStageResults::ip3_share);
-    for (std::size_t k = 0; k < stages.size() && k < figures.stages.size(); ++k) {
-        draw_stage(screen, k, stages[k], figures.stages[k], choice, top_noise, top_ip3);
+    draw_headings(screen, page);
+    if (stages.empty()) put_at(screen, first_stage_row, name_column, "No stages yet: Ins adds one.");
+    Marks marks;
+    marks.top_noise = largest(figures, &calc::CascadeStageResults::noise_share);
+    marks.top_ip3 = largest(figures, &calc::CascadeStageResults::ip3_share);
+    marks.top_p1db = largest(figures, &calc::CascadeStageResults::p1db_share);
+    marks.least_headroom = best_of(figures, [](const StageFigures& s) { return s.levels.Headroom; }, true);
+    const Choice* choice = stage_chosen(page.choice, stages.size()) ? page.choice : nullptr;
+    const std::size_t shown = std::min(stages.size(), figures.stages.size());
+    for (std::size_t k = 0; k < shown; ++k) {
+        const int row = first_stage_row + static_cast<int>(k);
+        draw_inputs(screen, k, stages[k], figures.stages[k], choice);
+        if (page.view == View::Cascade) draw_cascade(screen, row, k, figures.stages[k], marks);
+        if (page.view == View::Levels) draw_levels(screen, row, k, figures.stages[k], marks);
     }
+    if (page.view == View::Diagram) draw_level_diagram(screen, stages, figures, page.settings);
+    draw_settings(screen, page);
+    draw_totals(screen, figures, page.B);
 
-    print_at(screen, totals_row - 1, 4, "Chain");
-    draw_total(screen, totals_row, 4, "G    =#####.## dB", figures.G);
-    draw_total(screen, totals_row + 1, 4, "NF   =#####.## dB", figures.NF);
-    draw_total(screen, totals_row + 2, 4, "T    =######.# K ", figures.T);
-    draw_total(screen, totals_row, 30, "IIP3 =#####.# dBm", figures.IIP3);
-    draw_total(screen, totals_row + 1, 30, "OIP3 =#####.# dBm", figures.OIP3);
-    draw_total(screen, totals_row, 56, "B   =####.### kHz", B);
-    draw_total(screen, totals_row + 1, 56, "Pn  =#####.# dBm", figures.Pn);
-    draw_total(screen, totals_row + 2, 56, "DR  =#####.# dB", figures.DR);
-
+    std::string status(page.status);
+    if (status.empty()) status = compression_line(stages, figures);
     if (!status.empty()) {
         screen.set_color(prompt_attribute);
-        print_at(screen, status_row, 4, status.substr(0, console::screen_columns - 4));
+        put_at(screen, status_row, 4, std::string_view(status).substr(0, console::screen_columns - 4));
     }
 
     // The key bar is written without a line end, which would scroll the
@@ -185,9 +321,10 @@ void draw_lineup_page(console::TextScreen& screen, const std::vector<Stage>& sta
 }
 
 void draw_loaded_lineup(console::TextScreen& screen, const LineupState& state, float B) {
-    const Figures figures = lineup_figures(state.stages, B);
-    draw_lineup_page(screen, state.stages, figures, B,
-                     state.file_notice.empty() ? figures.failure : state.file_notice, nullptr);
+    const Figures figures = lineup_figures(state.stages, state.settings, B);
+    draw_lineup_page(screen, {state.stages, state.settings, figures, B, View::Cascade,
+                              state.file_notice.empty() ? std::string_view(figures.failure) : state.file_notice,
+                              nullptr});
 }
 
 }  // namespace noimd::lineup

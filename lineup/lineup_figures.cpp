@@ -1,6 +1,9 @@
 #include <bit>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "calc/formulas/float_ops.h"
 #include "calc/formulas/noise_floor.h"
 #include "calc/formulas/noise_temperature.h"
 #include "calc/formulas/two_tone.h"
@@ -9,15 +12,30 @@
 
 namespace noimd::lineup {
 
+namespace {
+
+bool same(float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); }
+
+bool same(const std::optional<float>& x, const std::optional<float>& y) {
+    if (x.has_value() != y.has_value()) return false;
+    return !x || same(*x, *y);
+}
+
+}  // namespace
+
 bool same_stages(const std::vector<Stage>& a, const std::vector<Stage>& b) {
     if (a.size() != b.size()) return false;
-    const auto same = [](float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); };
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].name != b[i].name || !same(a[i].G, b[i].G) || !same(a[i].NF, b[i].NF)) return false;
-        if (a[i].IIP3.has_value() != b[i].IIP3.has_value()) return false;
-        if (a[i].IIP3 && !same(*a[i].IIP3, *b[i].IIP3)) return false;
+        if (!same(a[i].IIP3, b[i].IIP3) || !same(a[i].OIP3, b[i].OIP3) || !same(a[i].OP1dB, b[i].OP1dB)) {
+            return false;
+        }
     }
     return true;
+}
+
+bool same_settings(const ChainSettings& a, const ChainSettings& b) {
+    return same(a.Pin, b.Pin) && same(a.SNR, b.SNR) && same(a.Tphys, b.Tphys);
 }
 
 bool acceptable_name(std::string_view name) {
@@ -39,24 +57,26 @@ void note(Figures& figures, const std::string& what, const RunFailure& failure) 
 }
 
 // Which running total failed: the first stage whose value stayed empty (the
-// IIP3 only from the first stage that has one); none when the shares failed.
-std::string failed_at(const Figures& figures, const std::vector<Stage>& stages, Member member,
-                      const char* label) {
-    bool due = member != &CascadeStageResults::IIP3;
-    for (std::size_t k = 0; k < stages.size(); ++k) {
-        if (stages[k].IIP3) due = true;
-        if (due && !(figures.stages[k].*member)) return std::string(label) + " at stage " + std::to_string(k + 1);
+// IIP3 and IP1dB only from the first stage that has one); none when the
+// shares failed.
+std::string failed_at(const std::vector<CascadeStageResults>& running, const std::vector<calc::CascadeStage>& chain,
+                      Member member, const char* label) {
+    bool due = member != &CascadeStageResults::IIP3 && member != &CascadeStageResults::IP1dB;
+    for (std::size_t k = 0; k < running.size(); ++k) {
+        if (member == &CascadeStageResults::IIP3 && chain[k].IIP3) due = true;
+        if (member == &CascadeStageResults::IP1dB && chain[k].IP1dB) due = true;
+        if (due && !(running[k].*member)) return std::string(label) + " at stage " + std::to_string(k + 1);
     }
     return std::string(label) + " shares";
 }
 
 template <typename Compute>
-void run_chain(Figures& figures, const std::vector<Stage>& stages, Member member, const char* label,
-               Compute compute) {
+void run_chain(Figures& figures, const std::vector<CascadeStageResults>& running,
+               const std::vector<calc::CascadeStage>& chain, Member member, const char* label, Compute compute) {
     try {
         compute();
     } catch (const RunFailure& failure) {
-        note(figures, failed_at(figures, stages, member, label), failure);
+        note(figures, failed_at(running, chain, member, label), failure);
     }
 }
 
@@ -69,29 +89,96 @@ void run_total(Figures& figures, std::optional<float>& total, const char* label,
     }
 }
 
+std::string stage_label(std::size_t k) { return "stage " + std::to_string(k + 1); }
+
+// The stage's own figures in use: its NF (typed or derived), its IIP3 (typed
+// or from its OIP3), its IP1dB. A figure that fails stays empty.
+void own_figures(Figures& figures, const std::vector<Stage>& stages, const ChainSettings& settings) {
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        const Stage& stage = stages[k];
+        StageFigures& own = figures.stages[k];
+        const std::string of = " of " + stage_label(k);
+        if (stage.NF) {
+            own.stage_NF = stage.NF;
+        } else if (stage.G <= 0.0f) {
+            own.passive = true;
+            run_total(figures, own.stage_NF, ("NF" + of).c_str(),
+                      [&] { return calc::passive_nf_of(stage.G, settings.tphys()); });
+        } else if (figures.failure.empty()) {
+            figures.failure = "Stage " + std::to_string(k + 1) + " has G above 0 and no NF: an amplifier needs its NF";
+        }
+        if (stage.IIP3) {
+            own.stage_IIP3 = stage.IIP3;
+        } else if (stage.OIP3) {
+            run_total(figures, own.stage_IIP3, ("IIP3" + of).c_str(),
+                      [&] { return calc::input_ip3_of(*stage.OIP3, stage.G); });
+        }
+        if (stage.OP1dB) {
+            run_total(figures, own.stage_IP1dB, ("IP1dB" + of).c_str(),
+                      [&] { return calc::input_p1db_of(*stage.OP1dB, stage.G); });
+        }
+    }
+}
+
 }  // namespace
 
-Figures lineup_figures(const std::vector<Stage>& stages, float B) {
+Figures lineup_figures(const std::vector<Stage>& stages, float B) { return lineup_figures(stages, {}, B); }
+
+Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B) {
     Figures figures;
     figures.stages.resize(stages.size());
-    std::vector<calc::CascadeStage> chain;
-    for (const Stage& stage : stages) chain.push_back({stage.G, stage.NF, stage.IIP3});
+    own_figures(figures, stages, settings);
 
-    run_chain(figures, stages, &CascadeStageResults::G, "G",
-              [&] { calc::cascade_gain_compute(chain, figures.stages); });
-    run_chain(figures, stages, &CascadeStageResults::NF, "NF",
-              [&] { calc::cascade_noise_compute(chain, figures.stages); });
-    run_chain(figures, stages, &CascadeStageResults::IIP3, "IIP3",
-              [&] { calc::cascade_ip3_compute(chain, figures.stages); });
+    // The noise runs over the stages up to the first without an NF in use;
+    // the ones after it, the shares and the chain's noise totals stay empty.
+    std::vector<calc::CascadeStage> chain;
+    std::size_t with_nf = 0;
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        const StageFigures& own = figures.stages[k];
+        if (own.stage_NF && with_nf == k) ++with_nf;
+        chain.push_back({stages[k].G, own.stage_NF.value_or(0.0f), own.stage_IIP3, own.stage_IP1dB});
+    }
+    std::vector<CascadeStageResults> running(stages.size());
+    const std::span<const calc::CascadeStage> noise_chain(chain.data(), with_nf);
+    const std::span<CascadeStageResults> noise_running(running.data(), with_nf);
+
+    run_chain(figures, running, chain, &CascadeStageResults::G, "G",
+              [&] { calc::cascade_gain_compute(chain, running); });
+    run_chain(figures, running, chain, &CascadeStageResults::NF, "NF",
+              [&] { calc::cascade_noise_compute(noise_chain, noise_running); });
+    if (with_nf < stages.size()) {
+        for (CascadeStageResults& r : running) r.noise_share.reset();
+    }
+    run_chain(figures, running, chain, &CascadeStageResults::IIP3, "IIP3",
+              [&] { calc::cascade_ip3_compute(chain, running); });
+    run_chain(figures, running, chain, &CascadeStageResults::IP1dB, "IP1dB",
+              [&] { calc::cascade_p1db_compute(chain, running); });
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        static_cast<CascadeStageResults&>(figures.stages[k]) = running[k];
+    }
     if (stages.empty()) return figures;
 
-    const CascadeStageResults& last = figures.stages.back();
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        StageFigures& node = figures.stages[k];
+        try {
+            calc::node_levels_compute(settings.Pin, B, running[k], stages[k].OP1dB, node.levels);
+        } catch (const RunFailure& failure) {
+            note(figures, "The levels at " + stage_label(k), failure);
+        }
+    }
+
+    const CascadeStageResults& last = running.back();
     figures.G = last.G;
     figures.NF = last.NF;
     figures.IIP3 = last.IIP3;
+    figures.IP1dB = last.IP1dB;
     if (figures.NF) run_total(figures, figures.T, "T", [&] { return calc::nf_to_t(*figures.NF); });
     if (figures.IIP3 && figures.G) {
         run_total(figures, figures.OIP3, "OIP3", [&] { return calc::output_ip3_of(*figures.IIP3, *figures.G); });
+    }
+    if (figures.IP1dB && figures.G) {
+        run_total(figures, figures.OP1dB, "OP1dB",
+                  [&] { return calc::output_p1db_of(*figures.IP1dB, *figures.G); });
     }
     if (figures.NF) {
         if (B > 0.0f) {
@@ -106,6 +193,10 @@ Figures lineup_figures(const std::vector<Stage>& stages, float B) {
             calc::dynamic_range_of(*figures.IIP3, *figures.Pn, DR);
             return DR;
         });
+    }
+    if (figures.Pn) {
+        run_total(figures, figures.Sensitivity, "Sensitivity",
+                  [&] { return calc::to_single(static_cast<long double>(*figures.Pn) + settings.snr()); });
     }
     return figures;
 }

@@ -11,7 +11,10 @@ namespace noimd::lineup {
 
 namespace {
 
-constexpr std::string_view header = "# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name";
+constexpr std::string_view version_prefix = "# noimd lineup ";
+constexpr std::string_view version = "2";
+constexpr std::string_view fields_comment =
+    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name";
 constexpr std::string_view extension = ".lineup";
 
 // A decimal number as number_text writes it (and as a person would): an
@@ -46,13 +49,27 @@ std::optional<float> number_field(std::string_view field) {
     return value;
 }
 
-std::optional<Stage> stage_line(std::string_view line) {
+// An optional number: empty is none, anything else must be a number.
+bool optional_field(std::string_view field, std::optional<float>& value) {
+    if (field.empty()) return true;
+    value = number_field(field);
+    return value.has_value();
+}
+
+// Takes the text up to the next comma off `line`; false when there is none.
+bool next_field(std::string_view& line, std::string_view& field) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos) return false;
+    field = line.substr(0, comma);
+    line.remove_prefix(comma + 1);
+    return true;
+}
+
+// The earlier form: "G,NF,IIP3,name".
+std::optional<Stage> first_form_stage(std::string_view line) {
     std::string_view fields[3];
     for (std::string_view& field : fields) {
-        const std::size_t comma = line.find(',');
-        if (comma == std::string_view::npos) return std::nullopt;
-        field = line.substr(0, comma);
-        line.remove_prefix(comma + 1);
+        if (!next_field(line, field)) return std::nullopt;
     }
     Stage stage;
     const std::optional<float> G = number_field(fields[0]);
@@ -60,24 +77,73 @@ std::optional<Stage> stage_line(std::string_view line) {
     if (!G || !NF || !acceptable_name(line)) return std::nullopt;
     stage.G = *G;
     stage.NF = *NF;
-    if (!fields[2].empty()) {
-        stage.IIP3 = number_field(fields[2]);
-        if (!stage.IIP3) return std::nullopt;
-    }
+    if (!optional_field(fields[2], stage.IIP3)) return std::nullopt;
     stage.name = std::string(line);
     return stage;
 }
 
+// Version 2: "G,NF,IIP3,OIP3,OP1dB,name".
+std::optional<Stage> stage_line(std::string_view line) {
+    std::string_view fields[5];
+    for (std::string_view& field : fields) {
+        if (!next_field(line, field)) return std::nullopt;
+    }
+    Stage stage;
+    const std::optional<float> G = number_field(fields[0]);
+    if (!G || !acceptable_name(line)) return std::nullopt;
+    stage.G = *G;
+    stage.NF.reset();
+    if (!optional_field(fields[1], stage.NF) || !optional_field(fields[2], stage.IIP3) ||
+        !optional_field(fields[3], stage.OIP3) || !optional_field(fields[4], stage.OP1dB)) {
+        return std::nullopt;
+    }
+    if (stage.IIP3 && stage.OIP3) return std::nullopt;
+    stage.name = std::string(line);
+    return stage;
+}
+
+using SettingMember = std::optional<float> ChainSettings::*;
+struct SettingName {
+    std::string_view name;
+    SettingMember member;
+};
+constexpr SettingName setting_names[] = {
+    {"Pin", &ChainSettings::Pin}, {"SNR", &ChainSettings::SNR}, {"Tphys", &ChainSettings::Tphys}};
+
+// "NAME=VALUE" for a setting not set yet; false when the line is none.
+bool setting_line(std::string_view line, ChainSettings& settings) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return false;
+    for (const SettingName& setting : setting_names) {
+        if (line.substr(0, equals) != setting.name) continue;
+        std::optional<float>& target = settings.*setting.member;
+        const std::optional<float> value = number_field(line.substr(equals + 1));
+        if (target || !value) return false;
+        if (setting.member == &ChainSettings::Tphys && !(*value > 0.0f)) return false;
+        target = value;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-std::string lineup_file_text(const std::vector<Stage>& stages) {
+std::string lineup_file_text(const std::vector<Stage>& stages) { return lineup_file_text(stages, {}); }
+
+std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettings& settings) {
     using console::number_text;
-    std::string text(header);
-    text += '\n';
+    std::string text = std::string(version_prefix) + std::string(version) + '\n';
+    text += std::string(fields_comment) + '\n';
+    for (const SettingName& setting : setting_names) {
+        const std::optional<float>& value = settings.*setting.member;
+        if (value) text += std::string(setting.name) + '=' + number_text(*value) + '\n';
+    }
+    const auto optional = [&](const std::optional<float>& value) {
+        return (value ? number_text(*value) : std::string()) + ',';
+    };
     for (const Stage& stage : stages) {
-        text += number_text(stage.G) + ',' + number_text(stage.NF) + ',';
-        if (stage.IIP3) text += number_text(*stage.IIP3);
-        text += ',' + stage.name + '\n';
+        text += number_text(stage.G) + ',' + optional(stage.NF) + optional(stage.IIP3) + optional(stage.OIP3) +
+                optional(stage.OP1dB) + stage.name + '\n';
     }
     return text;
 }
@@ -85,14 +151,24 @@ std::string lineup_file_text(const std::vector<Stage>& stages) {
 ParsedLineup parse_lineup_file(std::string_view text) {
     ParsedLineup parsed;
     std::size_t number = 0;
+    bool second_form = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (number == 1 && line.starts_with(version_prefix)) {
+            if (line.substr(version_prefix.size()) != version) {
+                parsed.unknown_version = true;
+                return parsed;
+            }
+            second_form = true;
+            continue;
+        }
         if (line.empty() || line.front() == '#') continue;
-        std::optional<Stage> stage = stage_line(line);
+        if (second_form && setting_line(line, parsed.settings)) continue;
+        std::optional<Stage> stage = second_form ? stage_line(line) : first_form_stage(line);
         if (stage && parsed.stages.size() < max_stages) {
             parsed.stages.push_back(std::move(*stage));
         } else {

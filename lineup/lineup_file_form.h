@@ -1,8 +1,16 @@
 #pragma once
-// noimd.lineup as text: a comment line, then one line per stage,
-// "G,NF,IIP3,name" (numbers in the program's number text, an empty IIP3 for
-// a stage without one, the name last so that it may hold commas), each line
-// ended by LF. Pure: the file access is the program's.
+// noimd.lineup as text, each line ended by LF. Pure: the file access is the
+// program's.
+//
+// The form written, version 2: the header line "# noimd lineup 2", a comment
+// line naming the fields, one line "NAME=VALUE" per chain setting that is set
+// (Pin, SNR, Tphys, in that order), then one line per stage,
+// "G,NF,IIP3,OIP3,OP1dB,name": numbers in the program's number text, an empty
+// field for a value not given (NF empty: a passive stage; at most one of IIP3
+// and OIP3), the name last so that it may hold commas.
+//
+// A file whose first line is not a version header is the earlier form: one
+// line per stage "G,NF,IIP3,name" (NF required, no settings), read as before.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,16 +22,22 @@ namespace noimd::lineup {
 
 // The numbers in the program's number text (console/number_text.h), as
 // noimd.dat holds its numbers.
+std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettings& settings);
+// With no settings.
 std::string lineup_file_text(const std::vector<Stage>& stages);
 
 struct ParsedLineup {
     std::vector<Stage> stages;
+    ChainSettings settings;
     std::vector<std::size_t> skipped_lines;  // 1-based numbers of the lines not read
+    // The header names a version this program does not know: nothing read.
+    bool unknown_version = false;
 };
 
 // Blank lines and lines starting with "#" are passed over; a line that is not
-// a stage, or a stage past the twelfth, is skipped and its number kept. CR LF
-// line ends are read as LF.
+// a stage or a setting, a stage past the twelfth, a setting given twice, a
+// Tphys not above 0 and a stage with both IIP3 and OIP3 are skipped and their
+// numbers kept. CR LF line ends are read as LF.
 ParsedLineup parse_lineup_file(std::string_view text);
 
 // The status-row line naming the skipped lines of `file_name`; empty when

@@ -31,24 +31,24 @@ constexpr int key_del = console::KEY_DEL;
 // does: a cleared screen and the four palette entries of the program.
 void reinit_palette(console::TextScreen& screen) { console::clear_with_program_palette(screen); }
 
-Field next_field(Field field) {
-    switch (field) {
-        case Field::Name: return Field::G;
-        case Field::G: return Field::NF;
-        case Field::NF: return Field::IIP3;
-        case Field::IIP3: return Field::Name;
+// The fields of a row in their order, going round at either end.
+template <typename T, std::size_t N>
+T step_in(const T (&order)[N], T now, int by) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (order[i] == now) return order[(i + N + static_cast<std::size_t>(by + static_cast<int>(N))) % N];
     }
-    return Field::G;
+    return order[0];
 }
+constexpr Field field_order[] = {Field::Name, Field::G, Field::NF, Field::IIP3, Field::OP1dB};
+constexpr Setting setting_order[] = {Setting::Pin, Setting::SNR, Setting::Tphys};
 
-Field previous_field(Field field) {
-    switch (field) {
-        case Field::Name: return Field::IIP3;
-        case Field::G: return Field::Name;
-        case Field::NF: return Field::G;
-        case Field::IIP3: return Field::NF;
+View next_view(View view) {
+    switch (view) {
+        case View::Cascade: return View::Levels;
+        case View::Levels: return View::Diagram;
+        case View::Diagram: break;
     }
-    return Field::G;
+    return View::Cascade;
 }
 
 // Panel 2's digit fields for NF and T, so the message shows what panel 2 will.
@@ -60,9 +60,18 @@ std::string shown(std::string_view digit_field, float value) {
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
+// While an entry runs, its echo and its "Redo from start" lines scroll on the
+// rows from the prompt row to entry_bottom_row alone: the table, the totals
+// and the status row stay in place. The status row's old text is cleared
+// first, so that no answer to an earlier key stands beside the entry.
 class EntryRows {
 public:
-    explicit EntryRows(console::TextScreen& screen) : screen_(screen) { screen_.set_view_rows(prompt_row, 28); }
+    explicit EntryRows(console::TextScreen& screen) : screen_(screen) {
+        screen_.locate(status_row, 1);
+        screen_.set_color(text_attribute);
+        screen_.put_text(std::string(console::screen_columns, ' '));
+        screen_.set_view_rows(prompt_row, entry_bottom_row);
+    }
     ~EntryRows() { screen_.set_view_rows(1, 28); }
     EntryRows(const EntryRows&) = delete;
     EntryRows& operator=(const EntryRows&) = delete;
@@ -80,12 +89,18 @@ public:
 
 private:
     void draw();
-    void edit();
+    void edit(bool output_ip3);
+    void edit_setting();
+    void enter_oip3() {
+        if (on_settings() || state_.field != Field::IIP3) message_ = "o enters an OIP3 on a stage's IP3 field";
+        else edit(true);
+    }
     void insert();
     void ask_remove();
     void copy_nf();
     void changed() { state_.file_notice.clear(); }
     std::string stage_label() const { return "stage " + std::to_string(state_.chosen + 1); }
+    bool on_settings() const { return state_.chosen >= state_.stages.size(); }
 
     calc::PanelContext& context_;
     console::Console& console_;
@@ -95,13 +110,13 @@ private:
 };
 
 void Page::draw() {
-    const Figures figures = lineup_figures(state_.stages, context_.values.B);
+    const Figures figures = lineup_figures(state_.stages, state_.settings, context_.values.B);
     std::string_view status = message_;
     if (status.empty()) status = state_.file_notice;
     if (status.empty()) status = figures.failure;
-    const Choice choice{state_.chosen, state_.field};
-    draw_lineup_page(screen_, state_.stages, figures, context_.values.B, status,
-                     state_.stages.empty() ? nullptr : &choice);
+    const Choice choice{state_.chosen, state_.field, state_.setting};
+    draw_lineup_page(screen_, {state_.stages, state_.settings, figures, context_.values.B, state_.view, status,
+                               &choice});
 }
 
 console::PageEnd Page::run() {
@@ -126,11 +141,14 @@ console::PageEnd Page::run() {
             continue;
         }
         const std::size_t count = state_.stages.size();
-        if (key_is(key, console::KEY_ENTER)) edit();
+        const bool right = key_is(key, console::KEY_RIGHT) || key_is(key, console::KEY_TAB);
+        if (key_is(key, console::KEY_ENTER)) on_settings() ? edit_setting() : edit(false);
+        else if (key == "o") enter_oip3();
         else if (key_is(key, console::KEY_UP)) state_.chosen -= state_.chosen > 0 ? 1 : 0;
-        else if (key_is(key, console::KEY_DOWN)) state_.chosen += state_.chosen + 1 < count ? 1 : 0;
-        else if (key_is(key, console::KEY_RIGHT) || key_is(key, console::KEY_TAB)) state_.field = next_field(state_.field);
-        else if (key_is(key, console::KEY_LEFT)) state_.field = previous_field(state_.field);
+        else if (key_is(key, console::KEY_DOWN)) state_.chosen += state_.chosen < count ? 1 : 0;
+        else if ((right || key_is(key, console::KEY_LEFT)) && on_settings()) state_.setting = step_in(setting_order, state_.setting, right ? 1 : -1);
+        else if (right || key_is(key, console::KEY_LEFT)) state_.field = step_in(field_order, state_.field, right ? 1 : -1);
+        else if (key == "v") state_.view = next_view(state_.view);
         else if (key_is(key, key_ins)) insert();
         else if (key_is(key, key_del)) ask_remove();
         else if (key == "n") copy_nf();
@@ -138,11 +156,7 @@ console::PageEnd Page::run() {
     }
 }
 
-void Page::edit() {
-    if (state_.stages.empty()) {
-        message_ = "No stage to edit: Ins adds one";
-        return;
-    }
+void Page::edit(bool output_ip3) {
     Stage& stage = state_.stages[state_.chosen];
     // Only the rows from the prompt down scroll while the entry asks again, so
     // the table stays in place; the whole page is drawn anew afterwards. The
@@ -162,9 +176,25 @@ void Page::edit() {
             break;
         }
         case Field::G: edited.G = console::prompt_number(console_, "G of " + label + " / dB  :"); break;
-        case Field::NF: edited.NF = console::prompt_number(console_, "NF of " + label + " / dB  :"); break;
-        case Field::IIP3:
-            edited.IIP3 = console::prompt_optional_number(console_, "IIP3 of " + label + " / dBm (empty: none):");
+        case Field::NF:
+            // A stage without gain may leave its NF to its loss; an amplifier needs its own.
+            if (stage.G <= 0.0f) {
+                edited.NF = console::prompt_optional_number(console_, "NF of " + label + " / dB (empty: from its loss):");
+            } else {
+                edited.NF = console::prompt_number(console_, "NF of " + label + " / dB  :");
+            }
+            break;
+        case Field::IIP3: {
+            // One of IIP3 and OIP3 is kept, the one entered last.
+            const std::string kind = output_ip3 ? "OIP3" : "IIP3";
+            const std::optional<float> ip3 =
+                console::prompt_optional_number(console_, kind + " of " + label + " / dBm (empty: none):");
+            edited.IIP3 = output_ip3 ? std::nullopt : ip3;
+            edited.OIP3 = output_ip3 ? ip3 : std::nullopt;
+            break;
+        }
+        case Field::OP1dB:
+            edited.OP1dB = console::prompt_optional_number(console_, "OP1dB of " + label + " / dBm (empty: none):");
             break;
     }
     screen_.set_color(text_attribute);
@@ -172,12 +202,38 @@ void Page::edit() {
     changed();
 }
 
+void Page::edit_setting() {
+    const EntryRows entry_rows(screen_);
+    screen_.set_color(prompt_attribute);
+    screen_.locate(prompt_row, prompt_column);
+    ChainSettings edited = state_.settings;
+    switch (state_.setting) {
+        case Setting::Pin:
+            edited.Pin = console::prompt_optional_number(console_, "Pin, each of two tones / dBm (empty: none):");
+            break;
+        case Setting::SNR:
+            edited.SNR = console::prompt_optional_number(console_, "SNR the receiver needs / dB (empty: 0):");
+            break;
+        case Setting::Tphys:
+            edited.Tphys = console::prompt_optional_number(console_, "Tphys of the passive stages / K (empty: 290):");
+            if (edited.Tphys && !(*edited.Tphys > 0.0f)) {
+                message_ = "Tphys must be above 0 K; Tphys is kept";
+                edited.Tphys = state_.settings.Tphys;
+            }
+            break;
+    }
+    screen_.set_color(text_attribute);
+    if (!same_settings(edited, state_.settings)) changed();
+    state_.settings = edited;
+}
+
 void Page::insert() {
     if (state_.stages.size() >= max_stages) {
         message_ = "The lineup is full: 12 stages";
         return;
     }
-    const std::size_t at = state_.stages.empty() ? 0 : state_.chosen + 1;
+    // After the chosen stage; from the settings row, at the end.
+    const std::size_t at = on_settings() ? state_.stages.size() : state_.chosen + 1;
     state_.stages.insert(state_.stages.begin() + static_cast<std::ptrdiff_t>(at), Stage{});
     state_.chosen = at;
     state_.field = Field::G;
@@ -186,7 +242,7 @@ void Page::insert() {
 
 // "S" is Del's one-byte form: one press alone never throws a stage away.
 void Page::ask_remove() {
-    if (state_.stages.empty()) return;
+    if (on_settings()) return;
     message_ = "Del again removes " + stage_label() + "; any other key keeps it";
     draw();
     const KeyString key = console_.next_key();
@@ -201,7 +257,7 @@ void Page::ask_remove() {
 }
 
 void Page::copy_nf() {
-    const Figures figures = lineup_figures(state_.stages, context_.values.B);
+    const Figures figures = lineup_figures(state_.stages, state_.settings, context_.values.B);
     if (!figures.NF) {
         message_ = state_.stages.empty() ? "No chain NF to copy: the lineup is empty"
                                          : "No chain NF to copy; panel 2 is unchanged";

@@ -12,22 +12,34 @@
 
 namespace noimd::lineup {
 
-enum class Field { Name, G, NF, IIP3 };
+// The fields of a stage row (IIP3 is the IP3 field: Enter gives an IIP3, "o"
+// an OIP3), and of the chain settings row below the stages.
+enum class Field { Name, G, NF, IIP3, OP1dB };
+enum class Setting { Pin, SNR, Tphys };
+// What the right half of the page shows; "v" goes round them.
+enum class View { Cascade, Levels, Diagram };
 
 // The lineup of the session and what the page remembers between visits.
 struct LineupState {
     std::vector<Stage> stages;
+    ChainSettings settings;
     std::vector<Stage> kept;  // as the file holds them (or held at start)
+    ChainSettings kept_settings;
     bool file_exists = false;
     // Set by loading (skipped lines, a read that failed); shown on the status
     // row until the lineup changes.
     std::string file_notice;
-    std::size_t chosen = 0;  // stage index
+    std::size_t chosen = 0;  // stage index; stages.size() is the chain settings row
     Field field = Field::G;
+    Setting setting = Setting::Pin;
+    View view = View::Cascade;
 
-    // Created only once a lineup has been entered; rewritten only when changed.
+    // Created only once a lineup or a setting has been entered; rewritten
+    // only when changed.
     bool needs_saving() const {
-        return !same_stages(stages, kept) && (file_exists || !stages.empty());
+        const bool changed = !same_stages(stages, kept) || !same_settings(settings, kept_settings);
+        const bool anything = !stages.empty() || settings.Pin || settings.SNR || settings.Tphys;
+        return changed && (file_exists || anything);
     }
 };
 
@@ -40,15 +52,30 @@ console::PageEnd run_lineup_page(calc::PanelContext& context, LineupState& state
 
 // Where the cursor is and whether to show it: the marks of the chosen field.
 struct Choice {
-    std::size_t stage = 0;
+    std::size_t stage = 0;  // the number of stages: the chain settings row
     Field field = Field::G;
+    Setting setting = Setting::Pin;
 };
 
-// Draws the whole page over a cleared screen: title, table, totals, status
-// row, underline and key bar; `choice` marks the chosen field (none for a
-// printed page). Leaves attribute 7 and the viewport rows 1 to 28.
-void draw_lineup_page(console::TextScreen& screen, const std::vector<Stage>& stages,
-                      const Figures& figures, float B, std::string_view status, const Choice* choice);
+// What one drawing of the page shows.
+struct PageContents {
+    const std::vector<Stage>& stages;
+    const ChainSettings& settings;
+    const Figures& figures;  // lineup_figures of the stages and settings
+    float B;                 // panel 2's bandwidth, kHz
+    View view = View::Cascade;
+    std::string_view status; // empty: the page's own line (a stage past its OP1dB) or none
+    const Choice* choice = nullptr;  // none for a printed page
+};
+
+// Draws the whole page over a cleared screen: title, table, settings row,
+// totals, status row, underline and key bar. Leaves attribute 7 and the
+// viewport rows 1 to 28.
+void draw_lineup_page(console::TextScreen& screen, const PageContents& page);
+
+// The status-row line for the stages driven past their OP1dB (headroom
+// below 0), naming the first; empty when there is none.
+std::string compression_line(const std::vector<Stage>& stages, const Figures& figures);
 
 // The page as it stands after loading: no choice marked, the file notice or
 // the first failure on the status row.

@@ -45,15 +45,22 @@ void load_lineup(lineup::LineupState& state, const std::string& path) {
         break;
     }
     lineup::ParsedLineup parsed = lineup::parse_lineup_file(lineup_text(read.contents));
+    if (parsed.unknown_version) {
+        state.file_notice = name + " was not read: a newer lineup form than this program's";
+        return;
+    }
     state.stages = std::move(parsed.stages);
     state.kept = state.stages;
+    state.settings = parsed.settings;
+    state.kept_settings = state.settings;
     state.file_notice = lineup::skipped_notice(name, parsed.skipped_lines);
 }
 
 void save_lineup(lineup::LineupState& state, const std::string& path) {
     if (!state.needs_saving()) return;
-    replace_kept_file(path, lineup::lineup_file_text(state.stages));
+    replace_kept_file(path, lineup::lineup_file_text(state.stages, state.settings));
     state.kept = state.stages;
+    state.kept_settings = state.settings;
     state.file_exists = true;
     state.file_notice.clear();
 }

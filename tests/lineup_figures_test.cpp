@@ -252,5 +252,233 @@ TEST(LineupFigures, AFailureLeavesItsFieldsEmptyAndSaysWhy) {
     }
 }
 
+ChainSettings settings(std::optional<float> Pin, std::optional<float> SNR, std::optional<float> Tphys) {
+    ChainSettings chain;
+    chain.Pin = Pin;
+    chain.SNR = SNR;
+    chain.Tphys = Tphys;
+    return chain;
+}
+
+struct FullChain {
+    const char* name;
+    std::vector<Stage> stages;
+    ChainSettings settings;
+    // Per stage: its own NF, IIP3 and IP1dB in use, the running IP1dB and its
+    // share, and the levels Pout, Noise, IM3, Headroom at its output.
+    std::vector<std::array<Bits, 9>> stage;
+    // NF, T, IIP3, OIP3, IP1dB, OP1dB, Pn, Sensitivity of the chain (B = 10 kHz).
+    std::array<Bits, 8> totals;
+};
+
+// python3 tools/expected_lineup.py (the full chains)
+const FullChain full_chains[] = {
+    {"LNA, filter, mixer, IF amplifier",
+     {{"LNA", 15.0f, 1.5f, 5.0f, none_f, 18.0f}, {"Filter", -2.0f, none_f, none_f},
+      {"Mixer", -7.0f, 7.0f, 10.0f, none_f, 3.0f}, {"IF", 20.0f, 3.0f, none_f, 35.0f, 20.0f}},
+     settings(-30.0f, 10.0f, none_f),
+     {
+         {0x3FC00000u, 0x40A00000u, 0x40800000u, 0x4080006Au, 0x40F79836u, 0xC1700000u, 0xC2EAFFEDu, 0xC2AA0010u, 0x42040000u},  // 1.5, 5.0, 4.0, 4.000051, 7.73733, -15.0, -117.4999, -85.00012, 33.0
+         {0x4000006Au, none, none, 0x4080006Au, none, 0xC1880000u, 0xC2EEE2FFu, 0xC2AE0010u, none},  // 2.000025, -, -, 4.000051, -, -17.0, -119.4434, -87.00012, -
+         {0x40E00000u, 0x41200000u, 0x41300000u, 0xC03E49FCu, 0x41F66C46u, 0xC1C00000u, 0xC2FBBEA7u, 0xC29971B3u, 0x41D80000u},  // 7.0, 10.0, 11.0, -2.973266, 30.80287, -24.0, -125.8724, -76.72207, 27.0
+         {0x40400000u, 0x41700000u, 0x3F800000u, 0xC0E3A75Au, 0x4275D6D6u, 0xC0800000u, 0xC2D281BEu, 0xC2610BB4u, 0x41C00000u},  // 3.0, 15.0, 1.0, -7.114179, 61.4598, -4.0, -105.2534, -56.26143, 24.0
+     },
+     {0x402FC61Eu, 0x437FD065u, 0xC077A263u, 0x41B10BB4u, 0xC0E3A75Au, 0x418F162Au, 0xC30340DFu, 0xC2F281BEu}},  // 2.746467, 255.814, -3.869286, 22.13071, -7.114179, 17.88582, -131.2534, -121.2534
+    {"one stage with an OP1dB",
+     {{"", 20.0f, 3.0f, none_f, none_f, 10.0f}},
+     settings(-50.0f, none_f, none_f),
+     {
+         {0x40400000u, none, 0xC1100000u, 0xC1100078u, 0x42C80000u, 0xC1F00000u, 0xC2DDFFEAu, none, 0x42200000u},  // 3.0, -, -9.0, -9.000114, 100.0, -30.0, -110.9998, -, 40.0
+     },
+     {0x404000A0u, 0x439050CAu, none, none, 0xC1100078u, 0x411FFF88u, 0xC302FFF5u, 0xC302FFF5u}},  // 3.000038, 288.6312, -, -, -9.000114, 9.999886, -130.9998, -130.9998
+    {"a 2 dB pad at 290 K",
+     {{"Pad", -2.0f, none_f, none_f}},
+     settings(none_f, none_f, none_f),
+     {
+         {0x4000006Au, none, none, none, none, none, 0xC305FFF4u, none, none},  // 2.000025, -, -, -, -, -, -133.9998, -, -
+     },
+     {0x400000D4u, 0x43299FD7u, none, none, none, none, 0xC303FFF4u, 0xC303FFF4u}},  // 2.000051, 169.6244, -, -, -, -, -131.9998, -131.9998
+    {"a loss of 2 at 150 K",
+     {{"Pad", -3.0103f, none_f, none_f}},
+     settings(none_f, none_f, 150.0f),
+     {
+         {0x3FE7C0C0u, none, none, none, none, none, 0xC3073318u, none, none},  // 1.81057, -, -, -, -, -, -135.1996, -, -
+     },
+     {0x3FE7C181u, 0x43160131u, none, none, none, none, 0xC3043075u, 0xC3043075u}},  // 1.810593, 150.0047, -, -, -, -, -132.1893, -132.1893
+    {"driven into compression",
+     {{"LNA", 15.0f, 1.2f, 5.0f, none_f, 5.0f}, {"Filter", -6.0f, none_f, none_f},
+      {"Amp", 20.0f, 4.0f, none_f, 30.0f, 18.0f}},
+     settings(-5.0f, 3.0f, 320.0f),
+     {
+         {0x3F99999Au, 0x40A00000u, 0xC1100000u, 0xC1100078u, 0x4231134Au, 0x41200000u, 0xC2EB9987u, 0xC1200084u, 0xC0A00000u},  // 1.2, 5.0, -9.0, -9.000114, 44.26884, 10.0, -117.7999, -10.00013, -5.0
+         {0x40CA5F11u, none, none, 0xC1100078u, none, 0x40800000u, 0xC2F6F0A4u, 0xC1800042u, none},  // 6.324105, -, -, -9.000114, -, 4.0, -123.47, -16.00013, -
+         {0x40800000u, 0x41200000u, 0xBF800000u, 0xC148A079u, 0x425EECB6u, 0x41C00000u, 0xC2CDD95Du, 0x416E92B8u, 0xC0C00000u},  // 4.0, 10.0, -1.0, -12.53918, 55.73116, 24.0, -102.9245, 14.91082, -6.0
+     },
+     {0x4004D251u, 0x4331A95Cu, 0xBEE92B8Eu, 0x41E45B52u, 0xC148A079u, 0x41775F87u, 0xC303ECAEu, 0xC300ECAEu}},  // 2.075337, 177.6616, -0.4554104, 28.54459, -12.53918, 15.46082, -131.9245, -128.9245
+    {"an OIP3 stage at G 20",
+     {{"LNA", 12.0f, 1.0f, 0.0f, none_f, 10.0f}, {"Amp", 20.0f, 5.0f, none_f, 30.0f, 15.0f}},
+     settings(-40.0f, none_f, none_f),
+     {
+         {0x3F800000u, 0x00000000u, 0xBF800000u, 0xBF80006Au, 0x40442E94u, 0xC1E00000u, 0xC2F1FFEEu, 0xC2D80000u, 0x42180000u},  // 1.0, 0.0, -1.0, -1.000013, 3.065343, -28.0, -120.9999, -108.0, 38.0
+         {0x40A00000u, 0x41200000u, 0xC0800000u, 0xC1811554u, 0x42C1DE8Bu, 0xC1000000u, 0xC2C91B23u, 0xC29F8089u, 0x41B80000u},  // 5.0, 10.0, -4.0, -16.13541, 96.93465, -8.0, -100.553, -79.75105, 23.0
+     },
+     {0x3FB932FBu, 0x42E54F52u, 0xC083FBBAu, 0x41DF0112u, 0xC1811554u, 0x416DD558u, 0xC3048D92u, 0xC3048D92u}},  // 1.446868, 114.6549, -4.124478, 27.87552, -16.13541, 14.86459, -132.553, -132.553
+    {"the same OIP3 stage at G 10",
+     {{"LNA", 12.0f, 1.0f, 0.0f, none_f, 10.0f}, {"Amp", 10.0f, 5.0f, none_f, 30.0f, 15.0f}},
+     settings(-40.0f, none_f, none_f),
+     {
+         {0x3F800000u, 0x00000000u, 0xBF800000u, 0xBF80006Au, 0x41C033D4u, 0xC1E00000u, 0xC2F1FFEEu, 0xC2D80000u, 0x42180000u},  // 1.0, 0.0, -1.0, -1.000013, 24.02531, -28.0, -120.9999, -108.0, 38.0
+         {0x40A00000u, 0x41A00000u, 0x40C00000u, 0xC0E63059u, 0x4297F30Bu, 0xC1900000u, 0xC2DD1B23u, 0xC2C171BCu, 0x42040000u},  // 5.0, 20.0, 6.0, -7.193402, 75.97469, -18.0, -110.553, -96.72214, 33.0
+     },
+     {0x3FB932FBu, 0x42E54F52u, 0xBF2390D1u, 0x41AAE379u, 0xC0E63059u, 0x415CE7D4u, 0xC3048D92u, 0xC3048D92u}},  // 1.446868, 114.6549, -0.6389285, 21.36107, -7.193402, 13.8066, -132.553, -132.553
+};
+
+TEST(LineupFigures, CompressionLevelsAndSensitivityMatchTheReference) {
+    for (const FullChain& chain : full_chains) {
+        SCOPED_TRACE(chain.name);
+        const Figures figures = lineup_figures(chain.stages, chain.settings, 10.0f);
+        EXPECT_EQ(figures.failure, "");
+        ASSERT_EQ(figures.stages.size(), chain.stage.size());
+        for (std::size_t k = 0; k < chain.stage.size(); ++k) {
+            SCOPED_TRACE("stage " + std::to_string(k + 1));
+            const StageFigures& s = figures.stages[k];
+            const std::array<Bits, 9> got{bits_of(s.stage_NF), bits_of(s.stage_IIP3), bits_of(s.stage_IP1dB),
+                                          bits_of(s.IP1dB), bits_of(s.p1db_share), bits_of(s.levels.Pout),
+                                          bits_of(s.levels.Noise), bits_of(s.levels.IM3), bits_of(s.levels.Headroom)};
+            EXPECT_EQ(got, chain.stage[k]);
+            EXPECT_EQ(s.passive, !chain.stages[k].NF.has_value());
+        }
+        const std::array<Bits, 8> totals{bits_of(figures.NF),    bits_of(figures.T),     bits_of(figures.IIP3),
+                                         bits_of(figures.OIP3),  bits_of(figures.IP1dB), bits_of(figures.OP1dB),
+                                         bits_of(figures.Pn),    bits_of(figures.Sensitivity)};
+        EXPECT_EQ(totals, chain.totals);
+    }
+}
+
+// The figures a hand calculation gives for the receiver of the reference's
+// first full chain, to the digits the page shows.
+TEST(LineupFigures, AReceiverAsAHandCalculationGivesIt) {
+    const FullChain& receiver = full_chains[0];
+    const Figures f = lineup_figures(receiver.stages, receiver.settings, 10.0f);
+    EXPECT_NEAR(*f.G, 26.0, 1e-6);
+    EXPECT_NEAR(*f.NF, 2.746, 0.0005);
+    EXPECT_NEAR(*f.T, 255.8, 0.05);
+    EXPECT_NEAR(*f.IIP3, -3.87, 0.005);
+    EXPECT_NEAR(*f.OIP3, 22.13, 0.005);
+    EXPECT_NEAR(*f.IP1dB, -7.11, 0.005);
+    EXPECT_NEAR(*f.OP1dB, 17.89, 0.005);
+    EXPECT_NEAR(*f.Pn, -131.25, 0.005);
+    EXPECT_NEAR(*f.Sensitivity, -121.25, 0.005);
+    const double Pout[] = {-15, -17, -24, -4};
+    const std::optional<double> headroom[] = {33, std::nullopt, 27, 24};
+    const double IM3[] = {-85, -87, -76.7, -56.3};
+    const double noise[] = {-117.5, -119.4, -125.9, -105.3};
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE("stage " + std::to_string(k + 1));
+        const calc::NodeLevels& levels = f.stages[k].levels;
+        EXPECT_NEAR(*levels.Pout, Pout[k], 1e-6);
+        EXPECT_EQ(levels.Headroom.has_value(), headroom[k].has_value());
+        if (headroom[k]) {
+            EXPECT_NEAR(*levels.Headroom, *headroom[k], 1e-6);
+        }
+        EXPECT_NEAR(*levels.IM3, IM3[k], 0.05);
+        EXPECT_NEAR(*levels.Noise, noise[k], 0.05);
+    }
+}
+
+TEST(LineupFigures, TextbookCrossChecksOfTheNewFigures) {
+    // One stage: IP1dB = OP1dB - G + 1, and the chain's OP1dB is its own.
+    const Figures one = lineup_figures({{"Amp", 20.0f, 3.0f, none_f, none_f, 10.0f}}, 10.0f);
+    EXPECT_EQ(one.stages[0].stage_IP1dB, -9.0f);
+    EXPECT_NEAR(*one.IP1dB, -9.0, 9.0 * decibel_offset);
+    EXPECT_NEAR(*one.OP1dB, 10.0, 10.0 * decibel_offset);
+    EXPECT_EQ(one.stages[0].p1db_share, 100.0f);
+
+    // A passive stage at 290 K has NF = loss, to the 4.343 factor.
+    for (const float loss : {0.5f, 2.0f, 6.0f, 20.0f}) {
+        SCOPED_TRACE(loss);
+        const Figures pad = lineup_figures({{"Pad", -loss, none_f, none_f}}, 10.0f);
+        EXPECT_TRUE(pad.stages[0].passive);
+        EXPECT_NEAR(*pad.stages[0].stage_NF, loss, loss * decibel_offset);
+    }
+    // With L = 2 (G = -3.0103 dB) at 150 K: F = 1 + 150/290, NF = 1.81 dB.
+    const Figures cold = lineup_figures({{"Pad", -3.0103f, none_f, none_f}}, settings(none_f, none_f, 150.0f), 10.0f);
+    EXPECT_NEAR(*cold.stages[0].stage_NF, 1.81, 0.005);
+    // A gain of exactly 0 dB is passive too: no loss, no noise.
+    EXPECT_EQ(lineup_figures({{"Wire", 0.0f, none_f, none_f}}, 10.0f).stages[0].stage_NF, 0.0f);
+
+    // A stage without an OP1dB leaves the running IP1dB as it was.
+    const std::vector<Stage> lna{{"LNA", 15.0f, 1.2f, 5.0f, none_f, 18.0f}};
+    std::vector<Stage> chain = lna;
+    chain.push_back({"Filter", -3.0f, none_f, none_f});
+    chain.push_back({"Amp", 10.0f, 4.0f, none_f});
+    const Figures alone = lineup_figures(lna, 10.0f);
+    const Figures behind = lineup_figures(chain, 10.0f);
+    for (std::size_t k = 0; k < chain.size(); ++k) EXPECT_EQ(bits_of(behind.stages[k].IP1dB), bits_of(alone.IP1dB));
+    EXPECT_EQ(bits_of(behind.IP1dB), bits_of(alone.IP1dB));
+    EXPECT_EQ(behind.stages[1].p1db_share, std::nullopt);
+
+    // An OIP3 stage keeps its OIP3 when G changes; its IIP3 follows G.
+    const FullChain& at20 = full_chains[5];
+    const FullChain& at10 = full_chains[6];
+    const Figures f20 = lineup_figures(at20.stages, at20.settings, 10.0f);
+    const Figures f10 = lineup_figures(at10.stages, at10.settings, 10.0f);
+    EXPECT_EQ(f20.stages[1].stage_IIP3, 10.0f);
+    EXPECT_EQ(f10.stages[1].stage_IIP3, 20.0f);
+
+    // Without Pin there are no levels but the noise; the SNR defaults to 0.
+    const Figures quiet = lineup_figures(at20.stages, 10.0f);
+    for (const StageFigures& s : quiet.stages) {
+        EXPECT_TRUE(s.levels.Noise.has_value());
+        EXPECT_FALSE(s.levels.Pout || s.levels.IM3 || s.levels.Headroom);
+    }
+    EXPECT_EQ(bits_of(quiet.Sensitivity), bits_of(quiet.Pn));
+}
+
+TEST(LineupFigures, AnAmplifierWithoutItsNfLeavesTheNoiseTotalsEmpty) {
+    ChainSettings with_pin;
+    with_pin.Pin = -30.0f;
+    const std::vector<Stage> chain{{"LNA", 15.0f, 1.5f, 5.0f}, {"Amp", 10.0f, none_f, 20.0f}, {"Pad", -3.0f, 3.0f, none_f}};
+    const Figures f = lineup_figures(chain, with_pin, 10.0f);
+    EXPECT_EQ(f.failure, "Stage 2 has G above 0 and no NF: an amplifier needs its NF");
+    EXPECT_FALSE(f.stages[1].passive);
+    EXPECT_TRUE(f.stages[0].NF.has_value()) << "the stages before it keep their running NF";
+    EXPECT_TRUE(f.stages[0].levels.Noise.has_value());
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        SCOPED_TRACE("stage " + std::to_string(k + 1));
+        EXPECT_FALSE(f.stages[k].noise_share.has_value());
+        if (k > 0) {
+            EXPECT_FALSE(f.stages[k].NF.has_value());
+            EXPECT_FALSE(f.stages[k].levels.Noise.has_value());
+        }
+        EXPECT_TRUE(f.stages[k].levels.Pout.has_value()) << "levels that need no NF stay";
+    }
+    EXPECT_FALSE(f.NF || f.T || f.Pn || f.DR || f.Sensitivity);
+    EXPECT_TRUE(f.G && f.IIP3 && f.OIP3);
+}
+
+TEST(LineupFigures, FailuresOfTheNewFigures) {
+    struct Case {
+        const char* name;
+        std::vector<Stage> stages;
+        ChainSettings settings;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"a Tphys not above 0", {{"Pad", -2.0f, none_f, none_f}}, settings(none_f, none_f, 0.0f),
+         "NF of stage 1 cannot be computed: Tphys must be above 0 K"},
+        {"a loss beyond the extended range", {{"Pad", -50000.0f, none_f, none_f}}, settings(none_f, none_f, none_f),
+         "NF of stage 1 cannot be computed: power beyond the extended range"},
+        {"an OIP3 whose IIP3 is beyond the single range", {{"Amp", -3e38f, 1.0f, none_f, 3e38f}},
+         settings(none_f, none_f, none_f), "IIP3 of stage 1 cannot be computed: a result is out of range"},
+        {"a level beyond the single range", {{"Amp", 3e38f, 1.0f, none_f}}, settings(3e38f, none_f, none_f),
+         "The levels at stage 1 cannot be computed: a result is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lineup_figures(c.stages, c.settings, 10.0f).failure, c.failure);
+    }
+}
+
 }  // namespace
 }  // namespace noimd::lineup

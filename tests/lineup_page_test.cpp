@@ -3,12 +3,14 @@
 // their highlight, "n" into panel 2, and the status row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "calc/panels.h"
 #include "testsupport/scripted_backend.h"
 #include "failure/run_failure.h"
+#include "lineup/lineup_diagram.h"
 #include "lineup/lineup_page.h"
 
 namespace noimd::lineup {
@@ -80,12 +82,12 @@ TEST(LineupPage, OpensWithStageOnesGChosenInTheMainScreensPalette) {
     EXPECT_EQ(page.colours(1, 22, 1), "3");
     EXPECT_EQ(page.row(29), std::string(80, '_'));
     EXPECT_EQ(page.colours(29, 1, 80), std::string(80, 'e'));
-    EXPECT_EQ(page.row(30).substr(0, 78), " F1 info  Enter edit  Ins add  Del remove  n NF to panel 2  Esc back  F7 exit ");
+    EXPECT_EQ(page.row(30).substr(0, 78), " F1 info  Enter edit  o OIP3  v view  Ins/Del stage  n NF to 2  Esc  F7 exit  ");
     EXPECT_EQ(page.colours(30, 2, 7), std::string(7, '3'));
-    EXPECT_EQ(page.row(4), " # Name             G      NF   IIP3        G      NF    IIP3     NF    IP3     ");
-    EXPECT_EQ(page.row(6), " 1>LNA          15.00    1.20    5.0    15.00    1.20     5.0   46.5   23.7     ");
-    EXPECT_EQ(page.row(7), " 2 Mixer        -7.00    7.00   15.0     8.00    1.60    -1.2   18.5   74.8     ");
-    EXPECT_EQ(page.row(8), " 3 IF amp       20.00    4.00   25.0    28.00    2.27    -1.3   35.0    1.5     ");
+    EXPECT_EQ(page.row(4), " # Name             G      NF    IP3  OP1dB      G    NF  IIP3    NF   IP3  P1dB");
+    EXPECT_EQ(page.row(6), " 1>LNA          15.00    1.20    5.0          15.0  1.20   5.0  46.5  23.7      ");
+    EXPECT_EQ(page.row(7), " 2 Mixer        -7.00    7.00   15.0           8.0  1.60  -1.2  18.5  74.8      ");
+    EXPECT_EQ(page.row(8), " 3 IF amp       20.00    4.00   25.0          28.0  2.27  -1.3  35.0   1.5      ");
     // The chosen field: its cell and its heading in attribute 3.
     EXPECT_EQ(page.colours(6, 14, 8), std::string(8, '3'));
     EXPECT_EQ(page.colours(4, 21, 1), "3");
@@ -108,13 +110,13 @@ TEST(LineupPage, TheLargestShareOfEachKindIsHighlighted) {
     page.state.stages = three;
     page.run();
     // NF shares 46.5, 18.5, 35.0: stage 1; IP3 shares 23.7, 74.8, 1.5: stage 2.
-    const std::string plain(7, '7'), lit(7, 'e');
-    EXPECT_EQ(page.colours(6, 62, 7), lit);
-    EXPECT_EQ(page.colours(7, 62, 7), plain);
-    EXPECT_EQ(page.colours(8, 62, 7), plain);
-    EXPECT_EQ(page.colours(6, 69, 7), plain);
-    EXPECT_EQ(page.colours(7, 69, 7), lit);
-    EXPECT_EQ(page.colours(8, 69, 7), plain);
+    const std::string plain(6, '7'), lit(6, 'e');
+    EXPECT_EQ(page.colours(6, 63, 6), lit);
+    EXPECT_EQ(page.colours(7, 63, 6), plain);
+    EXPECT_EQ(page.colours(8, 63, 6), plain);
+    EXPECT_EQ(page.colours(6, 69, 6), plain);
+    EXPECT_EQ(page.colours(7, 69, 6), lit);
+    EXPECT_EQ(page.colours(8, 69, 6), plain);
 }
 
 TEST(LineupPage, AddEditAndNameAStage) {
@@ -129,7 +131,7 @@ TEST(LineupPage, AddEditAndNameAStage) {
     add.keys({keys::Ins, keys::Enter}).text("15\r");
     add.keys({keys::Right, keys::Enter}).text("1.2\r");
     add.keys({keys::Right, keys::Enter}).text("\r");  // an empty line: no IIP3
-    add.keys({keys::Tab, keys::Enter}).text("LNA, 1 GHz\r");
+    add.keys({keys::Tab, keys::Tab, keys::Enter}).text("LNA, 1 GHz\r");
     add.keys({ch('R'), keys::Enter}).text("-7\r");  // "R" is Ins's one-byte form
     add.keys({keys::Right, keys::Right, keys::Enter}).text("  \r");
     add.keys({keys::Left, keys::Enter}).text("7\r");
@@ -143,10 +145,10 @@ TEST(LineupPage, AddEditAndNameAStage) {
     EXPECT_EQ(add.state.stages[1].G, -7.0f);
     EXPECT_EQ(add.state.stages[1].NF, 7.0f);
     EXPECT_EQ(add.state.stages[1].IIP3, 15.0f);
-    EXPECT_EQ(add.row(6), " 1 LNA, 1 GHz   15.00    1.20           15.00    1.20           71.5            ");
-    EXPECT_EQ(add.row(7), " 2>             -7.00    7.00   15.0     8.00    1.60     0.0   28.5  100.0     ");
+    EXPECT_EQ(add.row(6), " 1 LNA, 1 GHz   15.00    1.20                 15.0  1.20        71.5            ");
+    EXPECT_EQ(add.row(7), " 2>             -7.00    7.00   15.0           8.0  1.60   0.0  28.5 100.0      ");
     // The field stays chosen after its entry; the prompt row is clear again.
-    EXPECT_EQ(add.colours(7, 30, 7), std::string(7, '3'));
+    EXPECT_EQ(add.colours(7, 31, 6), std::string(6, '3'));
     EXPECT_EQ(add.row(24), blank_row);
 }
 
@@ -214,9 +216,9 @@ TEST(LineupPage, ChoosingFields) {
     page.keys({keys::Up, keys::Down, keys::Down, keys::Down, ch('H'), keys::Tab, keys::Tab, keys::Tab,
                ch('M'), ch('K'), keys::Left})
         .run();
-    EXPECT_EQ(page.state.chosen, 1u);
+    EXPECT_EQ(page.state.chosen, 2u) << "Down goes on to the settings row";
     EXPECT_EQ(page.state.field, Field::IIP3);
-    EXPECT_EQ(page.at(7, 3, 1), ">");
+    EXPECT_EQ(page.at(8, 3, 1), ">");
 }
 
 TEST(LineupPage, NameEntryTakesTenPlainCharacters) {
@@ -237,7 +239,7 @@ TEST(LineupPage, ARejectedEntryLeavesNoResidue) {
     page.state.stages = three;
     page.keys({keys::Enter}).text("abc\r1e39\r12\r").run();
     EXPECT_EQ(page.state.stages[0].G, 12.0f);
-    for (int row = 23; row <= 28; ++row) EXPECT_EQ(page.row(row), blank_row) << "row " << row;
+    for (int row = 24; row <= 28; ++row) EXPECT_EQ(page.row(row), blank_row) << "row " << row;
     EXPECT_EQ(page.at(6, 14, 8), "   12.00");
     EXPECT_EQ(page.at(3, 18, 12), "Stage inputs") << "the table did not scroll";
 }
@@ -328,7 +330,7 @@ TEST(LineupPage, ThePageAsLoaded) {
     state.stages = three;
     state.file_notice = "noimd.lineup: skipped line 4 (not a stage)";
     draw_loaded_lineup(screen, state, 10.0f);
-    EXPECT_EQ(screen.row_text(6), " 1 LNA          15.00    1.20    5.0    15.00    1.20     5.0   46.5   23.7     ");
+    EXPECT_EQ(screen.row_text(6), " 1 LNA          15.00    1.20    5.0          15.0  1.20   5.0  46.5  23.7      ");
     EXPECT_EQ(screen.row_attributes(6).find('3'), std::string::npos) << "no chosen field";
     EXPECT_EQ(screen.row_attributes(4).find('3'), std::string::npos) << "no chosen heading";
     EXPECT_EQ(screen.row_text(27).substr(3, 42), state.file_notice);
@@ -381,6 +383,320 @@ TEST(LineupPage, WaysOut) {
             EXPECT_EQ(page.state.stages.size(), 3u);
         }
     }
+}
+
+// The receiver of the figures' tests: LNA, a passive filter, a mixer and an
+// IF amplifier entered by its OIP3, with Pin -30 dBm and SNR 10 dB.
+const std::vector<Stage> receiver{{"LNA", 15.0f, 1.5f, 5.0f, std::nullopt, 18.0f},
+                                  {"Filter", -2.0f, std::nullopt, std::nullopt},
+                                  {"Mixer", -7.0f, 7.0f, 10.0f, std::nullopt, 3.0f},
+                                  {"IF", 20.0f, 3.0f, std::nullopt, 35.0f, 20.0f}};
+
+ChainSettings receiver_settings() {
+    ChainSettings settings;
+    settings.Pin = -30.0f;
+    settings.SNR = 10.0f;
+    return settings;
+}
+
+TEST(LineupPage, MarksSettingsAndTheNewTotals) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = receiver;
+    page.state.settings = receiver_settings();
+    page.run();
+    // The filter's NF is derived from its loss ("p"); the IF amplifier's IP3
+    // is its OIP3 as entered ("o").
+    EXPECT_EQ(page.at(7, 1, 44), " 2 Filter       -2.00    2.00p              ");
+    EXPECT_EQ(page.at(9, 1, 44), " 4 IF           20.00    3.00   35.0o  20.0 ");
+    EXPECT_EQ(page.at(6, 1, 44), " 1>LNA          15.00    1.50    5.0   18.0 ");
+    EXPECT_EQ(page.row(18), "   Settings  Pin =  -30.0 dBm    SNR =   10.0 dB     Tphys =  290.0 K           ");
+    EXPECT_EQ(page.at(20, 4, 17), "G    =   26.00 dB");
+    EXPECT_EQ(page.at(21, 4, 17), "NF   =    2.75 dB");
+    EXPECT_EQ(page.at(22, 4, 16), "T    =   255.8 K");
+    EXPECT_EQ(page.at(20, 30, 17), "IIP3 =   -3.9 dBm");
+    EXPECT_EQ(page.at(21, 30, 17), "OIP3 =   22.1 dBm");
+    EXPECT_EQ(page.at(22, 30, 17), "IP1dB=   -7.1 dBm");
+    EXPECT_EQ(page.at(23, 30, 17), "OP1dB=   17.9 dBm");
+    EXPECT_EQ(page.at(21, 56, 16), "Pn  = -131.3 dBm");
+    EXPECT_EQ(page.at(23, 56, 16), "Sens= -121.3 dBm");
+    // The largest share of 1/IP1dB (the IF amplifier's, 61.5 %) is lit.
+    EXPECT_EQ(page.at(9, 75, 6), "  61.5");
+    EXPECT_EQ(page.colours(9, 75, 6), std::string(6, 'e'));
+    EXPECT_EQ(page.colours(8, 75, 6), std::string(6, '7'));
+    EXPECT_EQ(page.row(27), blank_row);
+
+    // Without settings the row shows the defaults in use and no Pin.
+    PageRun bare;
+    bare.state.stages = receiver;
+    bare.run();
+    EXPECT_EQ(bare.at(18, 1, 69), "   Settings  Pin =        dBm    SNR =    0.0 dB     Tphys =  290.0 K");
+}
+
+TEST(LineupPage, TheLevelsViewLightsTheSmallestHeadroom) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = receiver;
+    page.state.settings = receiver_settings();
+    page.keys({ch('v')}).run();
+    EXPECT_EQ(page.state.view, View::Levels);
+    EXPECT_EQ(page.at(4, 45, 36), "     Pout    Noise      IM3 Headroom");
+    EXPECT_EQ(page.at(5, 45, 36), "      dBm      dBm      dBm       dB");
+    EXPECT_EQ(page.at(6, 45, 36), "    -15.0   -117.5    -85.0     33.0");
+    EXPECT_EQ(page.at(7, 45, 36), "    -17.0   -119.4    -87.0         ");
+    EXPECT_EQ(page.at(8, 45, 36), "    -24.0   -125.9    -76.7     27.0");
+    EXPECT_EQ(page.at(9, 45, 36), "     -4.0   -105.3    -56.3     24.0");
+    EXPECT_EQ(page.colours(9, 72, 9), std::string(9, 'e')) << "the smallest headroom";
+    EXPECT_EQ(page.colours(6, 77, 4), "7777");
+    EXPECT_EQ(page.colours(8, 77, 4), "7777");
+    EXPECT_EQ(page.row(27), blank_row) << "no stage past its OP1dB";
+
+    // Without Pin only the noise is there, and the heading says what Pin gives.
+    PageRun quiet;
+    quiet.values.B = 10.0f;
+    quiet.state.stages = receiver;
+    quiet.keys({ch('v')}).run();
+    EXPECT_EQ(quiet.at(3, 46, 35), "Levels: Pin gives all but the noise");
+    EXPECT_EQ(quiet.at(6, 45, 36), std::string(12, ' ') + "-117.5" + std::string(18, ' '));
+
+    // "v" goes on to the diagram, and then back to the cascade.
+    PageRun again;
+    again.state.stages = receiver;
+    again.keys({ch('v'), ch('v'), ch('v')}).run();
+    EXPECT_EQ(again.state.view, View::Cascade);
+    EXPECT_EQ(again.at(4, 75, 6), "  P1dB");
+}
+
+TEST(LineupPage, AStagePastItsOp1dbIsNamedOnTheStatusRow) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = {{"LNA", 15.0f, 1.2f, 5.0f, std::nullopt, 5.0f},
+                         {"Pad", -6.0f, std::nullopt, std::nullopt},
+                         {"Amp", 20.0f, 4.0f, std::nullopt, 30.0f, 18.0f}};
+    page.state.settings.Pin = -5.0f;
+    page.keys({ch('v')}).run();
+    // Headrooms -5 and -6 dB: both in the prompts' attribute, the first named.
+    EXPECT_EQ(page.at(6, 72, 9), "     -5.0");
+    EXPECT_EQ(page.at(8, 72, 9), "     -6.0");
+    EXPECT_EQ(page.colours(6, 76, 4), "4444");
+    EXPECT_EQ(page.colours(8, 76, 4), "4444");
+    EXPECT_EQ(page.at(27, 1, 60), "   Stage 1 (LNA) is driven 5.0 dB past its OP1dB (1 more)   ");
+    EXPECT_EQ(page.colours(27, 4, 5), "44444");
+
+    // A key's own answer comes first.
+    PageRun answered = PageRun();
+    answered.state.stages = page.state.stages;
+    answered.state.settings = page.state.settings;
+    answered.keys({ch('o')}).run();
+    EXPECT_EQ(answered.at(27, 4, 39), "o enters an OIP3 on a stage's IP3 field");
+}
+
+TEST(LineupPage, EnteringOip3Op1dbAndAPassiveNf) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = {{"Amp", 20.0f, 3.0f, 10.0f}, {"Pad", -3.0f, 3.0f, std::nullopt}};
+    // The IP3 field: "o" enters an OIP3 and drops the IIP3; OP1dB after it.
+    page.keys({keys::Right, keys::Right, ch('o')}).text("35\r");
+    page.keys({keys::Right, keys::Enter}).text("20\r");
+    // The pad's NF left empty: derived from its loss.
+    page.keys({keys::Down, keys::Left, keys::Left, keys::Enter}).text("\r");
+    page.run();
+    EXPECT_EQ(page.state.stages[0].OIP3, 35.0f);
+    EXPECT_EQ(page.state.stages[0].IIP3, std::nullopt);
+    EXPECT_EQ(page.state.stages[0].OP1dB, 20.0f);
+    EXPECT_EQ(page.state.stages[1].NF, std::nullopt);
+    EXPECT_EQ(page.at(6, 31, 13), "  35.0o  20.0");
+    EXPECT_EQ(page.at(7, 22, 9), "    3.00p");
+    // The stage's IIP3 follows a new G; its OIP3 stays as entered.
+    PageRun regain;
+    regain.state.stages = page.state.stages;
+    regain.keys({keys::Enter}).text("10\r").run();
+    EXPECT_EQ(regain.state.stages[0].OIP3, 35.0f);
+    EXPECT_EQ(regain.at(6, 57, 6), "  25.0") << "running IIP3 = OIP3 - G";
+    // Enter on the IP3 field gives an IIP3 again, and the OIP3 goes.
+    PageRun back;
+    back.state.stages = page.state.stages;
+    back.keys({keys::Right, keys::Right, keys::Enter}).text("12\r").run();
+    EXPECT_EQ(back.state.stages[0].IIP3, 12.0f);
+    EXPECT_EQ(back.state.stages[0].OIP3, std::nullopt);
+    EXPECT_EQ(back.at(6, 37, 1), " ");
+}
+
+TEST(LineupPage, TheSettingsRowBelowTheStages) {
+    // In an empty lineup the settings row is the one chosen.
+    PageRun page;
+    page.values.B = 10.0f;
+    page.keys({keys::Enter}).text("-30\r");
+    page.keys({keys::Right, keys::Enter}).text("10\r");
+    page.keys({keys::Right, keys::Enter}).text("-5\r");  // refused: Tphys above 0 only
+    page.run();
+    EXPECT_EQ(page.state.settings.Pin, -30.0f);
+    EXPECT_EQ(page.state.settings.SNR, 10.0f);
+    EXPECT_EQ(page.state.settings.Tphys, std::nullopt);
+    EXPECT_EQ(page.at(27, 4, 38), "Tphys must be above 0 K; Tphys is kept");
+    EXPECT_EQ(page.at(18, 1, 3), "  >");
+    EXPECT_EQ(page.colours(18, 61, 7), std::string(7, '3')) << "Tphys chosen";
+
+    // Down from the last stage reaches it; Ins there adds a stage at the end;
+    // Tphys changes a passive stage's NF; an empty line takes a setting away.
+    PageRun chain;
+    chain.state.stages = {{"LNA", 15.0f, 1.2f, 5.0f}, {"Pad", -3.0103f, std::nullopt, std::nullopt}};
+    chain.keys({keys::Down, keys::Down, keys::Down, keys::Left, keys::Enter}).text("150\r");
+    chain.keys({keys::Left, keys::Left, keys::Enter}).text("-20\r");
+    chain.keys({keys::Enter}).text("\r");
+    chain.run();
+    EXPECT_EQ(chain.state.chosen, 2u);
+    EXPECT_EQ(chain.state.settings.Tphys, 150.0f);
+    EXPECT_EQ(chain.state.settings.Pin, std::nullopt);
+    EXPECT_EQ(chain.at(7, 22, 9), "    1.81p");
+    EXPECT_EQ(chain.at(6, 3, 1), " ");
+
+    PageRun add;
+    add.state.stages = chain.state.stages;
+    add.keys({keys::Down, keys::Down, keys::Ins}).run();
+    ASSERT_EQ(add.state.stages.size(), 3u);
+    EXPECT_EQ(add.state.chosen, 2u);
+    EXPECT_EQ(add.at(8, 1, 3), " 3>");
+}
+
+// A 255-digit entry scrolls on the rows below the prompt alone: the settings,
+// the totals and the status row stay, and the status row's old line goes.
+TEST(LineupPage, ALongEntryStaysOffTheStatusRow) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = three;
+    page.keys({ch('o'), keys::Enter}).text(std::string(255, '9') + "\r" + std::string(255, '9'));
+    EXPECT_THROW(run_lineup_page(page.context, page.state), RunFailure);
+    EXPECT_EQ(page.row(27), blank_row) << "the answer to \"o\" is gone, and nothing scrolled onto the row";
+    EXPECT_EQ(page.row(28), blank_row);
+    EXPECT_EQ(page.at(18, 4, 8), "Settings");
+    EXPECT_EQ(page.at(20, 4, 17), "G    =   28.00 dB");
+    EXPECT_EQ(page.at(23, 56, 16), "Sens= -131.7 dBm");
+    EXPECT_EQ(page.at(6, 1, 29), " 1>LNA          15.00    1.20");
+    EXPECT_EQ(page.row(26).substr(0, 30), std::string(30, '9')) << "the echo is on the entry rows";
+    EXPECT_EQ(page.console.screen().view_bottom(), 28) << "the page's rows come back";
+}
+
+// The level diagram: -130 to 20 dBm over columns 45 to 80 (4.29 dB a column)
+// for the receiver; a cell at level L is column 45 + round((L + 130) / 150 * 35).
+TEST(LineupPage, TheLevelDiagram) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = receiver;
+    page.state.settings = receiver_settings();
+    page.keys({ch('v'), ch('v')}).run();
+    EXPECT_EQ(page.state.view, View::Diagram);
+    const char square = static_cast<char>(signal_mark), bar = static_cast<char>(op1db_mark),
+               wave = static_cast<char>(noise_mark), dot = static_cast<char>(grid_mark);
+    EXPECT_EQ(page.at(3, 45, 31), "Level diagram; first mark wins:");
+    EXPECT_EQ(page.at(4, 45, 31), std::string(1, square) + " Pout  " + bar + " OP1dB  3 IM3  " + wave + " noise");
+    EXPECT_EQ(page.colours(4, 45, 1), "f");
+    EXPECT_EQ(page.colours(4, 53, 1), "4");
+    EXPECT_EQ(page.at(5, 45, 36), "-130" + std::string(26, ' ') + "20 dBm");
+    // LNA: noise -117.5 at 48, IM3 -85.0 at 55, Pout -15 at 72, OP1dB 18 at 80.
+    std::string lna(36, dot);
+    lna[48 - 45] = wave;
+    lna[55 - 45] = '3';
+    lna[72 - 45] = square;
+    lna[80 - 45] = bar;
+    EXPECT_EQ(page.at(6, 45, 36), lna);
+    EXPECT_EQ(page.colours(6, 72, 1), "f");
+    EXPECT_EQ(page.colours(6, 80, 1), "4");
+    EXPECT_EQ(page.colours(6, 46, 1), "e") << "the grid in the lines' colour";
+    // The filter has no OP1dB: three marks.
+    const std::string filter = page.at(7, 45, 36);
+    EXPECT_EQ(std::count(filter.begin(), filter.end(), dot), 33) << filter;
+    // IF: noise -105.3 at 51, IM3 -56.3 at 62, Pout -4 at 74, OP1dB 20 at 80.
+    std::string amplifier(36, dot);
+    amplifier[51 - 45] = wave;
+    amplifier[62 - 45] = '3';
+    amplifier[74 - 45] = square;
+    amplifier[80 - 45] = bar;
+    EXPECT_EQ(page.at(9, 45, 36), amplifier);
+    // The left block, the settings and the totals stay as in the other views.
+    EXPECT_EQ(page.at(9, 1, 44), " 4 IF           20.00    3.00   35.0o  20.0 ");
+    EXPECT_EQ(page.at(23, 56, 16), "Sens= -121.3 dBm");
+    EXPECT_EQ(page.row(10), blank_row);
+
+    // Without Pin: the noise and the OP1dB alone, and the legend says so.
+    PageRun quiet;
+    quiet.values.B = 10.0f;
+    quiet.state.stages = receiver;
+    quiet.keys({ch('v'), ch('v')}).run();
+    EXPECT_EQ(quiet.at(4, 45, 32), std::string(1, bar) + " OP1dB  " + wave + " noise; Pin gives more");
+    for (int row = 6; row <= 9; ++row) {
+        const std::string cells = quiet.at(row, 45, 36);
+        EXPECT_EQ(cells.find(square), std::string::npos) << row;
+        EXPECT_EQ(cells.find('3'), std::string::npos) << row;
+        EXPECT_NE(cells.find(wave), std::string::npos) << row;
+    }
+    // An empty lineup plots nothing.
+    PageRun empty;
+    empty.keys({ch('v'), ch('v')}).run();
+    EXPECT_EQ(empty.at(6, 4, 28), "No stages yet: Ins adds one.");
+    EXPECT_EQ(empty.at(5, 45, 36), std::string(36, ' '));
+}
+
+// Where marks meet, the legend's order decides: the signal over the OP1dB,
+// the product over the noise.
+TEST(LineupPage, TheDiagramsOrderWhereMarksMeet) {
+    PageRun page;
+    page.values.B = 10.0f;
+    // Pout = OP1dB = 0 dBm; IM3 = -2 OIP3 = -131.0 dBm, the noise -131.0 dBm.
+    page.state.stages = {{"Amp", 0.0f, 3.0f, 65.5f, std::nullopt, 0.0f}};
+    page.state.settings.Pin = 0.0f;
+    page.keys({ch('v'), ch('v')}).run();
+    EXPECT_EQ(page.at(5, 45, 36), "-140" + std::string(27, ' ') + "0 dBm");
+    std::string cells(36, static_cast<char>(grid_mark));
+    cells[2] = '3';
+    cells[35] = static_cast<char>(signal_mark);
+    EXPECT_EQ(page.at(6, 45, 36), cells);
+    EXPECT_EQ(page.row(27), blank_row) << "a headroom of 0 is no compression";
+
+    // A stage past its OP1dB: its signal mark in the prompts' colour.
+    PageRun driven;
+    driven.values.B = 10.0f;
+    driven.state.stages = page.state.stages;
+    driven.state.settings.Pin = 3.0f;
+    driven.keys({ch('v'), ch('v')}).run();
+    const std::string row = driven.at(6, 45, 36);
+    const std::size_t at = row.find(static_cast<char>(signal_mark));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(driven.colours(6, 45 + static_cast<int>(at), 1), "4");
+    EXPECT_EQ(driven.at(27, 4, 45), "Stage 1 (Amp) is driven 3.0 dB past its OP1dB");
+}
+
+TEST(LineupDiagram, TheScaleHoldsEveryPlottedLevel) {
+    ChainSettings pin;
+    pin.Pin = -30.0f;
+    const Figures f = lineup_figures(receiver, pin, 10.0f);
+    const std::optional<DiagramScale> scale = diagram_scale(receiver, f, 36);
+    ASSERT_TRUE(scale);
+    EXPECT_EQ(scale->low, -130);
+    EXPECT_EQ(scale->high, 20);
+    EXPECT_EQ(scale->cell_of(-130.0f), 0);
+    EXPECT_EQ(scale->cell_of(20.0f), 35);
+    EXPECT_EQ(scale->cell_of(-55.0f), 18) << "17.5 rounds up";
+    EXPECT_EQ(scale->cell_of(1000.0f), 35) << "never outside the row";
+    EXPECT_EQ(diagram_scale({}, lineup_figures({}, 10.0f), 36), std::nullopt);
+    // One level alone still has a span of 10 dB.
+    const std::vector<Stage> pad{{"Pad", -3.0f, 3.0f, std::nullopt}};
+    const std::optional<DiagramScale> one = diagram_scale(pad, lineup_figures(pad, 10.0f), 36);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->high - one->low, 10);
+}
+
+TEST(LineupPage, AnAmplifierWithoutItsNfSaysSo) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = {{"LNA", 15.0f, std::nullopt, 5.0f}, {"Pad", -3.0f, std::nullopt, std::nullopt}};
+    page.run();
+    EXPECT_EQ(page.at(27, 4, 58), "Stage 1 has G above 0 and no NF: an amplifier needs its NF");
+    EXPECT_EQ(page.at(6, 22, 9), std::string(9, ' ')) << "no NF, no mark";
+    EXPECT_EQ(page.at(7, 22, 9), "    3.00p") << "the pad is passive all the same";
+    EXPECT_EQ(page.at(21, 4, 17), "NF   =         dB");
+    EXPECT_EQ(page.at(23, 56, 16), "Sens=        dBm");
+    EXPECT_EQ(page.at(20, 30, 17), "IIP3 =    5.0 dBm") << "the totals that need no NF stay";
 }
 
 }  // namespace

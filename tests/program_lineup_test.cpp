@@ -33,7 +33,9 @@ using testsupport::write_file;
 using testsupport::text_at;
 
 const std::string zeros = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
-const std::string header = "# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name\n";
+const std::string header =
+    "# noimd lineup 2\n"
+    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name\n";
 const console::KeyPress F2 = keys::sc(60);
 
 TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
@@ -45,7 +47,7 @@ TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
     backend.key(keys::F7);
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
     EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros) << "noimd.dat keeps its form";
-    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "15,1.2,,LNA\n");
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "15,1.2,,,,LNA\n");
 
     console::ScriptedBackend again;
     again.text("4");
@@ -125,6 +127,28 @@ TEST(ProgramLineup, NCopiesTheChainsNfIntoPanelTwo) {
     EXPECT_EQ(text_at(backend.shown(), 7, 31, 19), "2. NF  =    2.27 dB");
     EXPECT_EQ(text_at(backend.shown(), 8, 31, 19), "3. T   =   198.6 K ");
     EXPECT_EQ(read_file(dir.file("noimd.dat")), "0,0,0,0,0,0,0,0,2.265361,198.5782,0,0,0,0,0,0,0\r\n");
+}
+
+// The settings row and a passive stage through the whole program: kept in
+// the file's new form at F7 and shown again at the next start; an old file
+// is written in the new form once it changes.
+TEST(ProgramLineup, SettingsAndAPassiveStageAreKept) {
+    TempDir dir;
+    write_file(dir.file("noimd.lineup"), "15,1.2,5,LNA\n");
+    console::ScriptedBackend backend;
+    backend.key(F2).key(keys::Down).key(keys::Enter).text("-30\r");
+    backend.key(keys::Up).key(keys::Ins).key(keys::Enter).text("-2\r");
+    backend.key(keys::Right).key(keys::Enter).text("\r");
+    backend.key(keys::F7);
+    EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "Pin=-30\n15,1.2,5,,,LNA\n-2,,,,,\n");
+
+    console::ScriptedBackend again;
+    again.key(F2).text("v");
+    EXPECT_EQ(run_program(again, dir.file("noimd.dat")), 0);
+    EXPECT_EQ(text_at(again.shown(), 7, 22, 9), "    2.00p");
+    EXPECT_EQ(text_at(again.shown(), 18, 14, 16), "Pin =  -30.0 dBm");
+    EXPECT_EQ(text_at(again.shown(), 6, 45, 9), "    -15.0") << "Pout in the levels view";
 }
 
 }  // namespace

@@ -341,6 +341,12 @@ TEST(PrintReport, LineupPageEqualsThePageOpenedAfterLoading) {
                 EXPECT_EQ(colours.substr(13, 8).find_first_not_of("3."), std::string::npos) << colours;
                 colours.replace(13, 8, shown_colours(printed, row).substr(13, 8));
             }
+            // An empty lineup opens with its settings row chosen.
+            if (loaded.stages.empty() && row == lineup::settings_row) {
+                EXPECT_EQ(text[2], '>');
+                text[2] = ' ';
+                colours[2] = '.';
+            }
             EXPECT_EQ(printed.row_text(row), text);
             EXPECT_EQ(shown_colours(printed, row), colours);
         }
@@ -468,7 +474,7 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
             name = std::regex_replace(name, std::regex(R"(\\(.))"), "$1");
             EXPECT_EQ(name, s.name);
             EXPECT_EQ(bits(single_of((*it)[2])), bits(s.G));
-            EXPECT_EQ(bits(single_of((*it)[3])), bits(s.NF));
+            EXPECT_EQ(bits(single_of((*it)[3])), bits(s.NF.value()));
             if (s.IIP3) {
                 EXPECT_EQ(bits(single_of((*it)[4])), bits(*s.IIP3));
             } else {

@@ -27,7 +27,15 @@ const std::optional<float> no_ip3 = std::nullopt;
 
 const std::vector<Stage> sample{
     {"LNA", 15.0f, 1.2f, 5.0f}, {"BP, 10 MHz", -2.0f, 2.0f, no_ip3}, {"", 0.5f, 0.0f, -12.25f}};
-const std::string sample_text =
+// The form written today, and the earlier headerless form of the same stages.
+const std::string form_header =
+    "# noimd lineup 2\n"
+    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name\n";
+const std::string sample_text = form_header +
+    "15,1.2,5,,,LNA\n"
+    "-2,2,,,,BP, 10 MHz\n"
+    ".5,0,-12.25,,,\n";
+const std::string first_form_text =
     "# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name\n"
     "15,1.2,5,LNA\n"
     "-2,2,,BP, 10 MHz\n"
@@ -38,8 +46,82 @@ TEST(LineupFileForm, StagesAsTextAndBack) {
     const lineup::ParsedLineup parsed = lineup::parse_lineup_file(sample_text);
     EXPECT_TRUE(lineup::same_stages(parsed.stages, sample));
     EXPECT_TRUE(parsed.skipped_lines.empty());
-    // An empty lineup keeps its comment line alone.
-    EXPECT_EQ(lineup::lineup_file_text({}), sample_text.substr(0, sample_text.find('\n') + 1));
+    // An empty lineup keeps its header lines alone.
+    EXPECT_EQ(lineup::lineup_file_text({}), form_header);
+    // The earlier form reads as the same stages.
+    const lineup::ParsedLineup first = lineup::parse_lineup_file(first_form_text);
+    EXPECT_TRUE(lineup::same_stages(first.stages, sample));
+    EXPECT_TRUE(first.skipped_lines.empty());
+}
+
+TEST(LineupFileForm, TheSecondFormKeepsEveryFieldAndTheSettings) {
+    const std::vector<Stage> stages{
+        {"LNA", 15.0f, 1.5f, 5.0f, std::nullopt, 18.0f},
+        {"Filter", -2.0f, std::nullopt, std::nullopt},
+        {"IF, 10.7", 20.0f, 3.0f, std::nullopt, 35.0f, 20.0f},
+    };
+    lineup::ChainSettings settings;
+    settings.Pin = -30.0f;
+    settings.Tphys = 150.5f;
+    const std::string text = lineup::lineup_file_text(stages, settings);
+    EXPECT_EQ(text, form_header + "Pin=-30\nTphys=150.5\n15,1.5,5,,18,LNA\n-2,,,,,Filter\n20,3,,35,20,IF, 10.7\n");
+    const lineup::ParsedLineup parsed = lineup::parse_lineup_file(text);
+    EXPECT_TRUE(lineup::same_stages(parsed.stages, stages));
+    EXPECT_TRUE(lineup::same_settings(parsed.settings, settings));
+    EXPECT_TRUE(parsed.skipped_lines.empty());
+    EXPECT_FALSE(parsed.unknown_version);
+
+    // A five-field line of the earlier form names its stage "18,LNA"; with
+    // the header it is the same line's OP1dB.
+    const lineup::ParsedLineup first = lineup::parse_lineup_file("15,1.5,5,18,LNA\n");
+    ASSERT_EQ(first.stages.size(), 1u);
+    EXPECT_EQ(first.stages[0].name, "18,LNA");
+    const lineup::ParsedLineup second = lineup::parse_lineup_file(form_header + "15,1.5,5,,18,LNA\n");
+    ASSERT_EQ(second.stages.size(), 1u);
+    EXPECT_EQ(second.stages[0].name, "LNA");
+    EXPECT_EQ(second.stages[0].OP1dB, 18.0f);
+}
+
+TEST(LineupFileForm, SecondFormLinesThatAreNotReadAreSkippedByNumber) {
+    struct Case {
+        const char* name;
+        std::string lines;  // after the two header lines
+        std::size_t stages;
+        std::vector<std::size_t> skipped;
+    };
+    const Case cases[] = {
+        {"an empty NF is a passive stage", "-2,,,,,Pad\n", 1, {}},
+        {"IIP3 and OIP3 together", "10,2,5,15,,a\n", 0, {3}},
+        {"one field too few", "10,2,5,15,a\n", 0, {3}},
+        {"an empty G", ",2,,,,a\n", 0, {3}},
+        {"not a number in OP1dB", "10,2,,,x,a\n", 0, {3}},
+        {"settings, each once", "Pin=-20\nSNR=10\nTphys=77\n", 0, {}},
+        {"a setting given twice keeps the first", "Pin=-20\nPin=-10\n", 0, {4}},
+        {"a Tphys not above 0", "Tphys=0\nTphys=-3\n", 0, {3, 4}},
+        {"an unknown setting and a bad value", "Gain=3\nPin=\nSNR=x\npin=1\n", 0, {3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lineup::ParsedLineup parsed = lineup::parse_lineup_file(form_header + c.lines);
+        EXPECT_EQ(parsed.stages.size(), c.stages);
+        EXPECT_EQ(parsed.skipped_lines, c.skipped);
+    }
+    EXPECT_EQ(lineup::parse_lineup_file(form_header + "Pin=-20\nPin=-10\n").settings.Pin, -20.0f);
+    EXPECT_EQ(lineup::parse_lineup_file(form_header + "-2,,,,,Pad\n").stages[0].NF, std::nullopt);
+    // Settings belong to the second form only.
+    EXPECT_EQ(lineup::parse_lineup_file("Pin=-20\n").skipped_lines, std::vector<std::size_t>{1});
+
+    // The header counts only as the first line; a version this program does
+    // not know is not read at all.
+    // Below a blank first line the same text is the earlier form, where an
+    // empty NF is no stage.
+    EXPECT_FALSE(lineup::parse_lineup_file("\n# noimd lineup 2\n-2,,,,,a\n").unknown_version);
+    EXPECT_EQ(lineup::parse_lineup_file("\n# noimd lineup 2\n-2,,,,,a\n").skipped_lines,
+              std::vector<std::size_t>{3});
+    const lineup::ParsedLineup newer = lineup::parse_lineup_file("# noimd lineup 3\n10,2,,,,a\n");
+    EXPECT_TRUE(newer.unknown_version);
+    EXPECT_TRUE(newer.stages.empty());
+    EXPECT_TRUE(lineup::parse_lineup_file("# noimd lineup 2\r\n10,2,,,,a\r\n").skipped_lines.empty());
 }
 
 TEST(LineupFileForm, LinesThatAreNoStageAreSkippedByNumber) {
@@ -180,8 +262,39 @@ TEST(LineupFile, ADamagedFileIsReportedAndKeptUntilTheLineupChanges) {
 
     state.stages[1].G = -3.0f;
     save_lineup(state, path);
-    EXPECT_EQ(read_file(path), "# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name\n15,1.2,5,LNA\n-3,2,,Pad\n");
+    // Written in today's form at the first change.
+    EXPECT_EQ(read_file(path), form_header + "15,1.2,5,,,LNA\n-3,2,,,,Pad\n");
     EXPECT_EQ(state.file_notice, "");
+}
+
+TEST(LineupFile, SettingsAloneAreALineupToKeep) {
+    TempDir dir;
+    const std::string path = dir.file("noimd.lineup");
+    lineup::LineupState state;
+    load_lineup(state, path);
+    state.settings.SNR = 10.0f;
+    EXPECT_TRUE(state.needs_saving());
+    save_lineup(state, path);
+    EXPECT_EQ(read_file(path), form_header + "SNR=10\n");
+    lineup::LineupState again;
+    load_lineup(again, path);
+    EXPECT_EQ(again.settings.SNR, 10.0f);
+    EXPECT_FALSE(again.needs_saving());
+    again.settings.SNR.reset();
+    EXPECT_TRUE(again.needs_saving()) << "a setting taken away is a change";
+}
+
+TEST(LineupFile, ANewerFormIsNotRead) {
+    TempDir dir;
+    const std::string path = dir.file("noimd.lineup");
+    write_file(path, "# noimd lineup 3\n15,1.2,5,,,,LNA\n");
+    lineup::LineupState state;
+    load_lineup(state, path);
+    EXPECT_TRUE(state.file_exists);
+    EXPECT_TRUE(state.stages.empty());
+    EXPECT_EQ(state.file_notice, "noimd.lineup was not read: a newer lineup form than this program's");
+    save_lineup(state, path);
+    EXPECT_EQ(read_file(path), "# noimd lineup 3\n15,1.2,5,,,,LNA\n") << "unchanged, not rewritten";
 }
 
 // What a file may hold at any moment of a save in place, and a byte-order
@@ -194,7 +307,8 @@ TEST(LineupFile, AByteOrderMarkAndTheStatesOfASaveInPlaceReadWhole) {
         std::string text;
     } cases[] = {
         {"a byte-order mark", "\xEF\xBB\xBF" + sample_text},
-        {"a byte-order mark before the first stage", "\xEF\xBB\xBF" + sample_text.substr(sample_text.find('\n') + 1)},
+        {"a byte-order mark before the first stage of the earlier form",
+         "\xEF\xBB\xBF" + first_form_text.substr(first_form_text.find('\n') + 1)},
         {"the new text padded with line feeds, not yet cut", sample_text + std::string(40, '\n')},
         {"space reserved by zero bytes, the new text not yet written", sample_text + std::string(30, '\0')},
     };
@@ -211,7 +325,7 @@ TEST(LineupFile, AByteOrderMarkAndTheStatesOfASaveInPlaceReadWhole) {
     lineup::LineupState state;
     load_lineup(state, path);
     EXPECT_EQ(state.stages.size(), 3u);
-    EXPECT_EQ(state.file_notice, "noimd.lineup: skipped line 5 (not a stage)");
+    EXPECT_EQ(state.file_notice, "noimd.lineup: skipped line 6 (not a stage)");  // after the two header lines
 }
 
 TEST(LineupFile, FilesThatAreNotReadAreNamedOnTheStatusRow) {

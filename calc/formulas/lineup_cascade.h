@@ -1,7 +1,8 @@
 #pragma once
-// A chain of receiver stages: running gain, noise figure by Friis' formula
-// and input-referred IIP3 at every stage output, and each stage's share of
-// the total excess noise factor and of the total 1/IIP3. Stages and every
+// A chain of receiver stages: running gain, noise figure by Friis' formula,
+// input-referred IIP3 and IP1dB at every stage output, each stage's share of
+// the total excess noise factor, of the total 1/IIP3 and of the total
+// 1/IP1dB, and the levels at each stage output for a given input level. Stages and every
 // stored result are singles; each formula runs in long double from the stored
 // singles, as the panels do. The computations store each result as soon as
 // it is known and raise RunFailure at the first one that cannot be computed,
@@ -15,6 +16,7 @@ struct CascadeStage {
     float G = 0.0f;    // gain, dB
     float NF = 0.0f;   // noise figure, dB
     std::optional<float> IIP3;  // dBm; none for a stage that does not limit
+    std::optional<float> IP1dB; // dBm, input 1 dB compression; none: no compression
 };
 
 // The running totals at one stage's output, referred to the chain input.
@@ -24,6 +26,8 @@ struct CascadeStageResults {
     std::optional<float> IIP3;  // dBm: none while no stage so far has one
     std::optional<float> noise_share;  // % of the chain's excess noise factor
     std::optional<float> ip3_share;    // % of the chain's 1/IIP3
+    std::optional<float> IP1dB;        // dBm: none while no stage so far compresses
+    std::optional<float> p1db_share;   // % of the chain's 1/IP1dB
 };
 
 // G(k) = G1 + ... + Gk, each stored.
@@ -46,7 +50,39 @@ void cascade_noise_compute(std::span<const CascadeStage> stages,
 void cascade_ip3_compute(std::span<const CascadeStage> stages,
                          std::span<CascadeStageResults> results);
 
-// OIP3 = IIP3 + G of the chain.
+// 1/IP1dB in the same form: the sum over the stages with an IP1dB of
+// G_before(k) / 10^(IP1dB(k)/10), its running IP1dB and each stage's share.
+// An estimate, as every cascade tool's is.
+void cascade_p1db_compute(std::span<const CascadeStage> stages,
+                          std::span<CascadeStageResults> results);
+
+// OIP3 = IIP3 + G (of the chain, or of one stage).
 float output_ip3_of(float IIP3, float G);
+// IIP3 = OIP3 - G of a stage entered by its OIP3.
+float input_ip3_of(float OIP3, float G);
+// A stage's input 1 dB compression point, IP1dB = OP1dB - G + 1.
+float input_p1db_of(float OP1dB, float G);
+// The chain's output point from its input point, OP1dB = IP1dB + G - 1.
+float output_p1db_of(float IP1dB, float G);
+
+// The noise figure of a passive stage of gain G <= 0 dB (loss L = 10^(-G/10))
+// at the physical temperature Tphys (K): 4.343 ln F with
+// F = 1 + (L - 1) Tphys / 290. RunFailure for Tphys not above 0.
+float passive_nf_of(float G, float Tphys);
+
+// The levels at one stage's output, for two equal tones of Pin dBm each at
+// the chain input. Each is empty when what it needs is.
+struct NodeLevels {
+    std::optional<float> Pout;      // dBm, one tone: Pin + G running
+    std::optional<float> Noise;     // dBm in B: 4.343 ln(B/kHz) - 144 + NF running + G running
+    std::optional<float> IM3;       // dBm: 3 Pout - 2 OIP3 running (OIP3 = IIP3 + G, stored)
+    std::optional<float> Headroom;  // dB: OP1dB of the stage - Pout; only for a stage with an OP1dB
+};
+
+// Pout, IM3 and Headroom need Pin; Noise needs B above 0 but not Pin. Pout is
+// stored before IM3 and Headroom use it; a failure raises RunFailure with the
+// results so far stored.
+void node_levels_compute(std::optional<float> Pin, float B, const CascadeStageResults& running,
+                         std::optional<float> OP1dB, NodeLevels& levels);
 
 }  // namespace noimd::calc

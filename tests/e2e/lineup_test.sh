@@ -1,6 +1,6 @@
 # The lineup page in a real terminal: F2, "<" and "4" open it, Esc and space
-# go back to the menu level, and F7 from the page saves noimd.dat and
-# noimd.lineup.
+# go back to the menu level, the settings row and the view key, and F7 from
+# the page saves noimd.dat and noimd.lineup in its versioned form.
 # Usage: bash lineup_test.sh /path/to/noimd
 set -u
 NOIMD="$(realpath "$1")"
@@ -40,11 +40,29 @@ session_type 'LNA, 1 GHz'
 session_keys Enter
 e2e_check "the stage row" session_wait_at 6 1 ' 1>LNA, 1 GHz   15.00    1.20' 24 1 "$(repeat ' ' 80)"
 
+# The settings row below the stages: Pin; then "v" shows the levels view.
+session_keys Down Enter
+e2e_check "Down and Enter on the settings row ask for Pin" \
+    session_wait_at 24 4 'Pin, each of two tones / dBm (empty: none):? '
+session_type -30
+session_keys Enter
+e2e_check "Pin on the settings row" session_wait_at 18 14 'Pin =  -30.0 dBm'
+session_type v
+e2e_check "v shows the levels view" session_wait_at 4 45 '     Pout    Noise      IM3 Headroom' \
+    6 45 '    -15.0'
+session_type v
+e2e_check "v again shows the level diagram" session_wait_at 3 45 'Level diagram; first mark wins:' \
+    5 45 "-20$(repeat ' ' 26)-10 dBm" 6 45 "$(repeat '·' 18)■$(repeat '·' 17)"
+session_type v
+e2e_check "v a third time goes back to the cascade" session_wait_at 4 75 '  P1dB'
+
 session_keys F7
 e2e_check "F7 from the page ends with status 0" [ "$(session_exit_status)" = 0 ]
 e2e_check "terminal restored" session_restored
 e2e_check "F7 wrote noimd.dat" file_is "$DIR/noimd.dat" "$(repeat '0,' 16)0"
-e2e_check "F7 wrote noimd.lineup" cmp -s "$DIR/noimd.lineup" \
-    <(printf '%s\n' '# noimd lineup: G/dB,NF/dB,IIP3/dBm (empty: none),name' '15,1.2,,LNA, 1 GHz')
+e2e_check "F7 wrote noimd.lineup in its versioned form" cmp -s "$DIR/noimd.lineup" \
+    <(printf '%s\n' '# noimd lineup 2' \
+        '# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name' \
+        'Pin=-30' '15,1.2,,,,LNA, 1 GHz')
 
 e2e_finish
