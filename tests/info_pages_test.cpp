@@ -346,7 +346,10 @@ TEST(LineupHelp, OnePageOfTheLineupsOwnLeftByEscF7OrSpace) {
         all += std::string(line) + "\n";
     }
     for (const char* wanted : {"Ins", "Del", "Enter", "Esc", "F7", "Pn = -144 + 10 lg B + NF", "DR   = 2 * (IIP3 - Pn) / 3",
-                               "OIP3 = IIP3 + G", "T = 290 * (10^(NF/10) -1)", "noimd.lineup"}) {
+                               "OIP3 = IIP3 + G", "T = 290 * (10^(NF/10) -1)", "noimd.lineup",
+                               // the compression, level and passive-stage keys and figures
+                               "v                next view", "o: IP3 as OIP3", "IP1dB = OP1dB - G + 1",
+                               "Sensitivity = Pn + SNR", "F = 1 + (L - 1) * Tphys / 290", "headroom = OP1dB - Pout"}) {
         EXPECT_NE(all.find(wanted), std::string::npos) << wanted;
     }
     for (const KeyPress& leave : {keys::Esc, keys::F7, keys::Space}) {
