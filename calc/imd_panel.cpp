@@ -2,6 +2,7 @@
 // intercept points and product levels they give.
 #include "calc/formulas/two_tone.h"
 #include "calc/panel_lines.h"
+#include "console/program_palette.h"
 
 namespace noimd::calc {
 
@@ -33,7 +34,7 @@ void enter(PanelContext& context, const Entry& entry) {
     float& value = context.values.*entry.value;
     value = prompt_at(context, prompt_row, prompt_column, entry.prompt);
     if (entry.value == &SavedValues::IM) im_sign_rule(value);
-    context.console.screen().set_color(panel_color);
+    context.console.screen().set_color(console::text_attribute);
     show_value(context, entry.row, line_column, entry.line_template, value);
     clear_prompt(context, prompt_row, prompt_column, prompt_width);
     imd_recompute(context);

@@ -4,6 +4,7 @@
 #include "calc/formulas/noise_temperature.h"
 #include "calc/formulas/two_tone.h"
 #include "calc/panel_lines.h"
+#include "console/program_palette.h"
 
 namespace noimd::calc {
 
@@ -27,7 +28,7 @@ void show_t(PanelContext& context) { show_value(context, t_row, column, t_templa
 // colour is back when this returns.
 void take_entry(PanelContext& context, const char* prompt, float& value) {
     value = prompt_at(context, prompt_row, column, prompt);
-    context.console.screen().set_color(panel_color);
+    context.console.screen().set_color(console::text_attribute);
 }
 
 void finish_entry(PanelContext& context) {

@@ -9,9 +9,6 @@
 
 namespace noimd::calc {
 
-inline constexpr int prompt_color = 4;
-inline constexpr int panel_color = 7;
-
 // In the prompt colour at (row, column): the prompt, "? " and the typed
 // number, asked again until it is valid. The colour stays the prompt colour.
 float prompt_at(PanelContext& context, int row, int column, std::string_view prompt);

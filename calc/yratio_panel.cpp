@@ -3,6 +3,7 @@
 // the noise figures and temperatures of the whole setup and the first stage.
 #include "calc/formulas/y_factor.h"
 #include "calc/panel_lines.h"
+#include "console/program_palette.h"
 
 namespace noimd::calc {
 
@@ -30,7 +31,7 @@ constexpr Entry g1_entry{"G1 / dB  :", &SavedValues::G1, 11, "5. G1  =####.## dB
 void take_entry(PanelContext& context, const Entry& entry) {
     float& value = context.values.*entry.value;
     value = prompt_at(context, prompt_row, column, entry.prompt);
-    context.console.screen().set_color(panel_color);
+    context.console.screen().set_color(console::text_attribute);
     show_value(context, entry.row, column, entry.line_template, value);
     clear_prompt(context, prompt_row, column, entry.blank_run);
 }

@@ -1,5 +1,7 @@
 #include "info/blank_screen.h"
 
+#include "console/program_palette.h"
+
 namespace noimd::info {
 
 void blank_screen(console::Console& console) {
@@ -7,9 +9,9 @@ void blank_screen(console::Console& console) {
     // After a full clear every cell shows only attribute 0, so turning
     // palette entry 0 black hides everything at once.
     screen.clear_screen();
-    screen.set_palette(0, 0);
+    screen.set_palette(console::background_attribute, 0);
     console.wait_key();
-    screen.set_palette(0, 40 * 65536);
+    screen.set_palette(console::background_attribute, console::background_colour);
 }
 
 }  // namespace noimd::info

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/number_template.h"
+#include "console/page_frame.h"
 #include "lineup/lineup_layout.h"
 #include "lineup/lineup_page.h"
 
@@ -12,7 +13,8 @@ namespace noimd::lineup {
 
 namespace {
 
-constexpr std::uint8_t light_shade = 176;
+using console::print_at;
+
 constexpr std::string_view title = " RX Lineup: Cascaded Gain, NF and IP3 ";
 constexpr std::string_view key_bar =
     " F1 info  Enter edit  Ins add  Del remove  n NF to panel 2  Esc back  F7 exit";
@@ -37,11 +39,6 @@ constexpr Column total_nf{46, 8, "###.##", "NF", "dB"};
 constexpr Column total_ip3{54, 8, "####.#", "IIP3", "dBm"};
 constexpr Column noise_share{62, 7, "###.#", "NF", "%"};
 constexpr Column ip3_share{69, 7, "###.#", "IP3", "%"};
-
-void print_at(console::TextScreen& screen, int row, int column, std::string_view text) {
-    screen.locate(row, column);
-    screen.print_line(text);
-}
 
 std::string right_aligned(std::string_view text, int width) {
     const std::size_t w = static_cast<std::size_t>(width);
@@ -151,11 +148,7 @@ std::string total_text(std::string_view number_template, const std::optional<flo
 void draw_lineup_page(console::TextScreen& screen, const std::vector<Stage>& stages,
                       const Figures& figures, float B, std::string_view status, const Choice* choice) {
     screen.clear_screen();
-    screen.set_color(lines_attribute);
-    const std::string shade(1, static_cast<char>(light_shade));
-    for (int column = 1; column <= console::screen_columns; ++column) print_at(screen, 1, column, shade);
-    screen.set_color(title_attribute);
-    print_at(screen, 1, static_cast<int>(console::screen_columns - title.size()) / 2 + 1, title);
+    console::draw_title_row(screen, title, static_cast<int>(console::screen_columns - title.size()) / 2 + 1);
 
     screen.set_color(text_attribute);
     draw_headings(screen, choice);
@@ -181,16 +174,10 @@ void draw_lineup_page(console::TextScreen& screen, const std::vector<Stage>& sta
         print_at(screen, status_row, 4, status.substr(0, console::screen_columns - 4));
     }
 
-    // The underline needs the viewport to reach row 30, so that the line end
-    // after column 80 does not scroll; the key bar is written without a line
-    // end at all.
-    screen.set_view_rows(1, console::screen_rows);
-    screen.set_color(lines_attribute);
-    for (int column = 1; column <= console::screen_columns; ++column) print_at(screen, 29, column, "_");
-    screen.set_view_rows(1, 28);
-    screen.set_color(title_attribute);
-    screen.locate(30, 1);
-    screen.put_text(key_bar);
+    // The key bar is written without a line end, which would scroll the
+    // viewport with the page in it.
+    console::draw_underline_row(screen);
+    console::put_key_bar(screen, key_bar);
     screen.set_color(text_attribute);
 }
 

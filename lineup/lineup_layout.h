@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/program_palette.h"
+
 namespace noimd::lineup {
 
 inline constexpr int first_stage_row = 6;  // stages 1 to 12 on rows 6 to 17
@@ -14,12 +16,10 @@ inline constexpr int status_row = 27;
 inline constexpr int prompt_column = 4;
 inline constexpr int name_column = 4;
 
-inline constexpr int text_attribute = 7;
-inline constexpr int prompt_attribute = 4;
-inline constexpr int title_attribute = 3;      // title, key bar, the chosen field
-inline constexpr int choice_attribute = 3;
-inline constexpr int lines_attribute = 14;     // shade row and underline
-inline constexpr int highlight_attribute = 14; // the largest share of each kind
+using console::prompt_attribute;
+using console::text_attribute;
+inline constexpr int choice_attribute = console::title_attribute;     // the chosen field
+inline constexpr int highlight_attribute = console::lines_attribute;  // the largest share of each kind
 
 // A value through a bare digit field, right-aligned in a cell of `width`;
 // blanks for no value; "%" and asterisks when even the "%" form is too wide.

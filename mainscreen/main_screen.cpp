@@ -3,38 +3,31 @@
 #include <string>
 
 #include "console/number_template.h"
+#include "console/page_frame.h"
 #include "console/program_palette.h"
 
 namespace noimd::mainscreen {
 
 namespace {
 
-constexpr int attribute_text = 7;
-constexpr int attribute_lines = 14;  // underline row and shade row
-constexpr int attribute_title = 3;   // title and key bar
-constexpr std::uint8_t light_shade = 176;
+using console::print_at;
+
+constexpr std::string_view title = " RX Noise & IMD Calculations ";
+constexpr int title_column = 25;
 constexpr std::string_view key_bar_text =
     "    < F1 > : info            < F7 > : exit                            QELTA ";
-constexpr int key_bar_row = 30;
 
 // `text` on row 30 from column 1 in the key bar's colours, then blanks in
-// `rest_attribute` to column 80. put_text, not print_line: the line end
+// `rest_attribute` to column 80. put_key_bar, not print_key_bar: the line end
 // after row 30 would scroll the viewport with the panels in it. The
 // attribute in force stays as it was.
 void put_key_bar_row(console::TextScreen& screen, std::string_view text, int rest_attribute) {
     const int previous = screen.color();
     text = text.substr(0, console::screen_columns);
-    screen.set_color(attribute_title);
-    screen.locate(key_bar_row, 1);
-    screen.put_text(text);
+    console::put_key_bar(screen, text);
     screen.set_color(rest_attribute);
     screen.put_text(std::string(console::screen_columns - text.size(), ' '));
     screen.set_color(previous);
-}
-
-void print_at(console::TextScreen& screen, int row, int column, std::string_view text) {
-    screen.locate(row, column);
-    screen.print_line(text);
 }
 
 void print_value_at(console::TextScreen& screen, int row, int column, std::string_view number_template,
@@ -51,24 +44,13 @@ void reinit_screen(console::TextScreen& screen, const SavedValues& values) {
 }
 
 void redraw_screen(console::TextScreen& screen, const SavedValues& values) {
-    screen.set_color(attribute_title);
     // Row 30 lies outside the viewport; the line end after it scrolls the
     // viewport once, which is harmless because the caller left it blank.
-    print_at(screen, key_bar_row, 1, key_bar_text);
+    console::print_key_bar(screen, key_bar_text);
+    console::draw_underline_row(screen);
+    console::draw_title_row(screen, title, title_column);
 
-    // The underline row needs the viewport to reach row 30 so that the line
-    // end after column 80 does not scroll.
-    screen.set_view_rows(1, 30);
-    screen.set_color(attribute_lines);
-    for (int column = 1; column <= console::screen_columns; ++column) print_at(screen, 29, column, "_");
-    screen.set_view_rows(1, 28);
-
-    const std::string shade(1, static_cast<char>(light_shade));
-    for (int column = 1; column <= console::screen_columns; ++column) print_at(screen, 1, column, shade);
-    screen.set_color(attribute_title);
-    print_at(screen, 1, 25, " RX Noise & IMD Calculations ");
-
-    screen.set_color(attribute_text);
+    screen.set_color(console::text_attribute);
     print_at(screen, 4, 5, "1. IMD, two tone");
     print_value_at(screen, 6, 5, "1. Pi  =#####.# dBm", values.Pi);
     print_value_at(screen, 7, 5, "2. IM  =#####.# dBc", values.IM);
@@ -92,10 +74,12 @@ void redraw_screen(console::TextScreen& screen, const SavedValues& values) {
 
 // As redraw_screen leaves the row on a cleared screen: the blanks after the
 // text keep the cleared cells' attribute 0.
-void draw_key_bar(console::TextScreen& screen) { put_key_bar_row(screen, key_bar_text, 0); }
+void draw_key_bar(console::TextScreen& screen) {
+    put_key_bar_row(screen, key_bar_text, console::background_attribute);
+}
 
 void show_notice(console::TextScreen& screen, std::string_view text) {
-    put_key_bar_row(screen, text, attribute_title);
+    put_key_bar_row(screen, text, console::title_attribute);
 }
 
 }  // namespace noimd::mainscreen

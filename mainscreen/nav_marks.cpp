@@ -2,19 +2,18 @@
 
 #include <string>
 
+#include "console/page_frame.h"
+
 namespace noimd::mainscreen {
 
 namespace {
+
+using console::print_at;
 
 struct PanelDashes {
     int column;
     int length;
 };
-
-void print_at(console::TextScreen& screen, int row, int column, std::string_view text) {
-    screen.locate(row, column);
-    screen.print_line(text);
-}
 
 }  // namespace
 

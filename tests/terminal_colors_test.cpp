@@ -36,7 +36,7 @@ TEST(Colors, Nearest256IsFromTheCubeOrTheGreyRampNeverTheThemeColours) {
         {"dark grey 85: grey 88 beats cube 95", {21, 21, 21}, 240},
         {"light red 255,85,85", {63, 21, 21}, 203},
         {"yellow 255,255,85", {63, 63, 21}, 227},
-        {"near grey 2,2,2 stays at the cube's black", {0, 0, 0}, 16},
+        {"level 1,1,1 is 4,4,4: as near the cube's black as grey 8, the lower index wins", {1, 1, 1}, 16},
         {"grey 8 (the ramp's darkest)", {2, 2, 2}, 232},
     };
     for (const auto& row : rows) {

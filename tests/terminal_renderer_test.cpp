@@ -8,8 +8,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/terminal/colors.h"
@@ -326,34 +328,51 @@ TEST(Renderer, EveryCodeArrivesAsItsGlyph) {
     EXPECT_EQ(terminal.cell(5, 49).glyph, "\u2591");  // 176 = 2 * 64 + 48
 }
 
-TEST(Glyphs, OutsideUtf8EveryGlyphIsPlainOrTheLocalesOwn) {
-    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-    {
-        std::setlocale(LC_CTYPE, "C");
-        const GlyphTable plain = GlyphTable::current_locale();
-        for (int code = 0; code < 256; ++code) {
-            const std::string& bytes = plain.bytes(static_cast<std::uint8_t>(code));
-            SCOPED_TRACE("code " + std::to_string(code));
-            ASSERT_EQ(bytes.size(), 1u);
-            EXPECT_GE(bytes[0], 0x20);
-            EXPECT_LT(bytes[0], 0x7f);
-        }
-        EXPECT_EQ(plain.bytes('A'), "A");
-        EXPECT_EQ(plain.bytes(0), " ");
-        EXPECT_EQ(plain.bytes(176), "#");
-        EXPECT_EQ(plain.bytes(21), "?");
-        EXPECT_EQ(plain.bytes(27), "?") << "the escape code's arrow has no ASCII form";
+// Sets LC_CTYPE for one test and puts back the one before.
+class CtypeLocale {
+public:
+    CtypeLocale() : previous_(std::setlocale(LC_CTYPE, nullptr)) {}
+    ~CtypeLocale() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+    CtypeLocale(const CtypeLocale&) = delete;
+    CtypeLocale& operator=(const CtypeLocale&) = delete;
+    bool set(const char* name) { return std::setlocale(LC_CTYPE, name) != nullptr; }
+
+private:
+    std::string previous_;
+};
+
+TEST(Glyphs, OutsideUtf8EveryGlyphIsPlain) {
+    CtypeLocale locale;
+    ASSERT_TRUE(locale.set("C"));
+    const GlyphTable plain = GlyphTable::current_locale();
+    for (int code = 0; code < 256; ++code) {
+        const std::string& bytes = plain.bytes(static_cast<std::uint8_t>(code));
+        SCOPED_TRACE("code " + std::to_string(code));
+        ASSERT_EQ(bytes.size(), 1u);
+        EXPECT_GE(bytes[0], 0x20);
+        EXPECT_LT(bytes[0], 0x7f);
     }
-    if (std::setlocale(LC_CTYPE, "en_US.ISO-8859-1") || std::setlocale(LC_CTYPE, "de_DE.ISO-8859-1")) {
-        const GlyphTable latin1 = GlyphTable::current_locale();
-        EXPECT_EQ(latin1.bytes(21), "\xA7") << "the section sign is Latin-1's own";
-        EXPECT_EQ(latin1.bytes(130), "\xE9") << "e acute";
-        EXPECT_EQ(latin1.bytes(176), "#");
-        EXPECT_EQ(latin1.bytes(255), "\xA0");
-    } else {
-        std::printf("no Latin-1 locale installed; its half of the test did not run\n");
+    EXPECT_EQ(plain.bytes('A'), "A");
+    EXPECT_EQ(plain.bytes(0), " ");
+    EXPECT_EQ(plain.bytes(176), "#");
+    EXPECT_EQ(plain.bytes(21), "?");
+    EXPECT_EQ(plain.bytes(27), "?") << "the escape code's arrow has no ASCII form";
+}
+
+// Needs a Latin-1 locale (locale-gen en_US ISO-8859-1); skipped where there
+// is none, except in CI, which generates one.
+TEST(Glyphs, OutsideUtf8TheLocalesOwnWhereItHasThem) {
+    CtypeLocale locale;
+    if (!locale.set("en_US.ISO-8859-1") && !locale.set("de_DE.ISO-8859-1")) {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::string_view(ci) == "true") FAIL() << "no Latin-1 locale installed (CI=true)";
+        GTEST_SKIP() << "no Latin-1 locale installed";
     }
-    std::setlocale(LC_CTYPE, previous.c_str());
+    const GlyphTable latin1 = GlyphTable::current_locale();
+    EXPECT_EQ(latin1.bytes(21), "\xA7") << "the section sign is Latin-1's own";
+    EXPECT_EQ(latin1.bytes(130), "\xE9") << "e acute";
+    EXPECT_EQ(latin1.bytes(176), "#");
+    EXPECT_EQ(latin1.bytes(255), "\xA0");
 }
 
 TEST(Renderer, CursorMarkShowsWithTheModesShapeOnlyWhenItChanges) {

@@ -67,7 +67,8 @@ struct stat TempDirectory::status(const std::string& name) const {
 }
 
 void TempDirectory::give_away(const std::string& name) const {
-    if (owner_ && ::geteuid() == 0) ::lchown(file(name).c_str(), *owner_, *owner_);
+    if (owner_ && ::geteuid() == 0 && ::lchown(file(name).c_str(), *owner_, *owner_) != 0)
+        throw std::runtime_error("lchown " + file(name) + ": " + std::strerror(errno));
 }
 
 std::optional<std::string> read_file(const std::string& path) {

@@ -1,0 +1,40 @@
+#include "console/page_frame.h"
+
+#include <string>
+
+#include "console/program_palette.h"
+
+namespace noimd::console {
+
+void print_at(TextScreen& screen, int row, int column, std::string_view text) {
+    screen.locate(row, column);
+    screen.print_line(text);
+}
+
+void draw_title_row(TextScreen& screen, std::string_view title, int title_column) {
+    screen.set_color(lines_attribute);
+    const std::string shade(1, static_cast<char>(light_shade));
+    for (int column = 1; column <= screen_columns; ++column) print_at(screen, title_row, column, shade);
+    screen.set_color(title_attribute);
+    print_at(screen, title_row, title_column, title);
+}
+
+void draw_underline_row(TextScreen& screen) {
+    screen.set_view_rows(1, screen_rows);
+    screen.set_color(lines_attribute);
+    for (int column = 1; column <= screen_columns; ++column) print_at(screen, underline_row, column, "_");
+    screen.set_view_rows(1, underline_row - 1);
+}
+
+void print_key_bar(TextScreen& screen, std::string_view text) {
+    screen.set_color(title_attribute);
+    print_at(screen, key_bar_row, 1, text);
+}
+
+void put_key_bar(TextScreen& screen, std::string_view text) {
+    screen.set_color(title_attribute);
+    screen.locate(key_bar_row, 1);
+    screen.put_text(text.substr(0, screen_columns));
+}
+
+}  // namespace noimd::console
