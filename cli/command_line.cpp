@@ -106,12 +106,12 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
                 return UsageError{std::string(result) + " is a result and cannot be set; the inputs are " +
                                   input_list()};
         }
-        return UsageError{"'" + outside_text(name) + "' is not an input; the inputs are " + input_list()};
+        return UsageError{"'" + std::string(name) + "' is not an input; the inputs are " + input_list()};
     }
     const char* shown_name = found != nullptr ? found->name : setting->name;
     const console::ParsedNumber number = console::parse_number(text);
     if (!number.ok) {
-        const std::string quoted = outside_text(std::string(shown_name) + "=" + std::string(text));
+        const std::string quoted = std::string(shown_name) + "=" + std::string(text);
         switch (number.rejection) {
             case console::Rejection::overflow:
                 return UsageError{"'" + quoted + "': the number overflows"};
@@ -166,7 +166,7 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<const F
 // An argument that is not an option: NAME=VALUE or nothing.
 std::optional<UsageError> read_argument(std::string_view argument, CommandLine& line) {
     if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
-        return UsageError{"'" + outside_text(argument) + "' is neither an option nor NAME=VALUE"};
+        return UsageError{"'" + std::string(argument) + "' is neither an option nor NAME=VALUE"};
     return read_assignment(argument, line);
 }
 
@@ -234,7 +234,7 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
     if (line.help || line.version) return {line, {}};
     if (!line.print) {
         if (!line.assignments.empty())
-            return failed("'" + outside_text(line.assignments.front().argument) + "' needs --print");
+            return failed("'" + line.assignments.front().argument + "' needs --print");
         if (!line.settings.empty()) return failed("'" + outside_text(line.settings.front().argument) + "' needs --print");
         if (!line.stages.empty()) return failed("--stage needs --print");
         if (line.csv) return failed("--csv needs --print --lineup");

@@ -14,6 +14,7 @@
 #include "failure/run_failure.h"
 #include "cli/command_line.h"
 #include "cli/csv_report.h"
+#include "cli/outside_text.h"
 #include "cli/figures.h"
 #include "cli/get_report.h"
 #include "cli/json_report.h"
@@ -176,7 +177,7 @@ int print_report(const CommandLine& line) {
             try {
                 save_lineup(lineup->state, *path);
             } catch (const RunFailure& failure) {
-                error_line("cannot save " + *path + ": " + failure.what());
+                error_line("cannot save " + outside_text(*path) + ": " + failure.what());
                 return status_cannot_run;
             }
         }

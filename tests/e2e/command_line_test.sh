@@ -307,6 +307,11 @@ run --print --save -f saves/rx.dat $OK "${receiver[@]}"
 [ "$(env -u TERM "$NOIMD" --print -f saves/rx.dat --get lineup.OP1dB,lineup.Pin,lineup.SNR)" = "$(printf '17.885822\n-30\n10')" ] ||
     fail "the saved lineup reads back: $(env -u TERM "$NOIMD" --print -f saves/rx.dat --get lineup.OP1dB,lineup.Pin,lineup.SNR 2>&1)"
 
+mkdir saves/dir.lineup
+run --print --lineup --save -f saves/dir.dat B=1 --stage g=1,nf=1
+[ "$STATUS" = 1 ] && [ "$ERR" = "noimd: cannot save saves/dir.lineup: Is a directory" ] && [ -f saves/dir.dat ] ||
+    fail "a lineup that cannot be saved: status $STATUS, '$ERR'"
+
 echo "the README's screen is the program's own --print"
 readme_block="$(awk '$0 == "<!-- screen -->" { on = 1; next } $0 == "<!-- /screen -->" { on = 0 } on' "$REPO/README.md" |
     sed '1d;$d')"
