@@ -256,10 +256,10 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
 }
 
 const char* usage_text() {
-    return "Usage: noimd [-f FILE] [--print [--json | --lineup [--json | --csv]] [--save] [NAME=VALUE ...]]\n"
+    return "Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]\n"
            "       noimd [-f FILE] --print --get NAME[,NAME...] [--save] [NAME=VALUE ...]\n"
            "       noimd -n --print [--json | --lineup | --get NAME[,NAME...]] [NAME=VALUE ...]\n"
-           "       noimd --print --stage SPEC [--stage SPEC ...] [--lineup [--csv]] [NAME=VALUE ...]\n"
+           "       noimd --print --lineup [--json|--csv] [--stage SPEC ...] [NAME=VALUE ...]\n"
            "Receiver front-end calculator: two-tone IMD, noise floor and Y-factor noise figure\n"
            "on one full screen, and a receiver lineup page. With --print, the same screens\n"
            "(or JSON) for scripts and notes.\n"

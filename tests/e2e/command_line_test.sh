@@ -52,7 +52,7 @@ row() {
 }
 
 version="$(sed -n 's/^project(noimd VERSION \([0-9][0-9.]*\).*/\1/p' "$REPO/CMakeLists.txt")"
-usage="Usage: noimd [-f FILE] [--print [--json | --lineup [--json | --csv]] [--save] [NAME=VALUE ...]]"
+usage="Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]"
 title="░░░░░░░░░░░░░░░░░░░░░░░░ RX Noise & IMD Calculations ░░░░░░░░░░░░░░░░░░░░░░░░░░░"
 inputs="the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1 and the lineup's Pin, SNR, Tphys"
 lineup_title="░░░░░░░░░░░░░░░░░░░░░ RX Lineup: Cascaded Gain, NF and IP3 ░░░░░░░░░░░░░░░░░░░░░"
