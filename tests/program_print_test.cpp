@@ -566,6 +566,9 @@ TEST(GetReport, TheNamedFiguresOnlyAndTheirReasons) {
         {"no bandwidth for the lineup's Pn", {"B=0"}, "lineup.Pn,lineup.DR", "chain.lineup", "\n\n",
          {"lineup: Pn and DR need a bandwidth B above 0 in panel 2"}},
         {"no lineup", {"B=10"}, "lineup.G,B", "", "\n10\n", {"lineup: no lineup here"}},
+        {"a setting not set, one in use, no stage with an OP1dB", {"B=10"}, "lineup.Pin,lineup.SNR,lineup.IP1dB",
+         "chain.lineup", "\n0\n\n",
+         {"lineup: lineup.Pin is not set", "lineup: no stage has an OP1dB, so lineup.IP1dB has no value"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
