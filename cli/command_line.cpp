@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/figures.h"
+#include "cli/stage_spec.h"
 #include "console/number_entry.h"
 #include "console/printable.h"
 
@@ -26,11 +27,23 @@ constexpr std::array<InputName, 12> inputs = {{
     {"Poff", &SavedValues::Poff}, {"NF2", &SavedValues::NF2}, {"G1", &SavedValues::G1},
 }};
 
+// The lineup's chain settings.
+struct SettingName {
+    const char* name;
+    std::optional<float> lineup::ChainSettings::*setting;
+};
+
+constexpr std::array<SettingName, 3> settings = {{
+    {"Pin", &lineup::ChainSettings::Pin},
+    {"SNR", &lineup::ChainSettings::SNR},
+    {"Tphys", &lineup::ChainSettings::Tphys},
+}};
+
 // Values a NAME=VALUE argument could mean but that only a calculation sets.
 constexpr std::array<const char*, 11> results = {"IP3i", "IP3o", "IMx",  "IMxLevel", "Pn", "Urms",
                                                  "DR",   "NFtot", "Ttot", "NF1",     "T1"};
 
-enum OptionCode : int { print_code = 256, json_code, save_code, lineup_code, get_code };
+enum OptionCode : int { print_code = 256, json_code, save_code, lineup_code, get_code, stage_code, csv_code };
 
 constexpr option options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -41,6 +54,8 @@ constexpr option options[] = {
     {"save", no_argument, nullptr, save_code},
     {"lineup", no_argument, nullptr, lineup_code},
     {"get", required_argument, nullptr, get_code},
+    {"stage", required_argument, nullptr, stage_code},
+    {"csv", no_argument, nullptr, csv_code},
     {"no-file", no_argument, nullptr, 'n'},
     {nullptr, 0, nullptr, 0},
 };
@@ -65,6 +80,8 @@ std::string input_list() {
         if (!list.empty()) list += ", ";
         list += input.name;
     }
+    list += " and the lineup's ";
+    for (const SettingName& setting : settings) list += std::string(&setting == settings.data() ? "" : ", ") + setting.name;
     return list;
 }
 
@@ -93,7 +110,8 @@ std::string file_option_as_given(int argc, char* const argv[]) {
 }
 
 // NAME=VALUE as the number entry of NAME's panel would take VALUE.
-std::optional<UsageError> read_assignment(std::string_view argument, std::vector<Assignment>& out) {
+// A chain setting takes the same numbers; Tphys must be above 0 K.
+std::optional<UsageError> read_assignment(std::string_view argument, CommandLine& line) {
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const std::string_view text = argument.substr(equals + 1);
@@ -101,7 +119,11 @@ std::optional<UsageError> read_assignment(std::string_view argument, std::vector
     for (const InputName& input : inputs) {
         if (same_name(name, input.name)) found = &input;
     }
-    if (found == nullptr) {
+    const SettingName* setting = nullptr;
+    for (const SettingName& candidate : settings) {
+        if (same_name(name, candidate.name)) setting = &candidate;
+    }
+    if (found == nullptr && setting == nullptr) {
         for (const char* result : results) {
             if (same_name(name, result))
                 return UsageError{std::string(result) + " is a result and cannot be set; the inputs are " +
@@ -109,9 +131,10 @@ std::optional<UsageError> read_assignment(std::string_view argument, std::vector
         }
         return UsageError{in_quotes(console::printable(name)) + " is not an input; the inputs are " + input_list()};
     }
+    const char* shown_name = found != nullptr ? found->name : setting->name;
     const console::ParsedNumber number = console::parse_number(text);
     if (!number.ok) {
-        const std::string quoted = console::printable(std::string(found->name) + "=" + std::string(text));
+        const std::string quoted = console::printable(std::string(shown_name) + "=" + std::string(text));
         switch (number.rejection) {
             case console::Rejection::overflow:
                 return UsageError{"'" + quoted + "': the number overflows"};
@@ -122,7 +145,26 @@ std::optional<UsageError> read_assignment(std::string_view argument, std::vector
         }
         return UsageError{"'" + quoted + "': not a number"};
     }
-    out.push_back({found->input, found->name, number.value, std::string(argument)});
+    if (setting != nullptr) {
+        if (setting->setting == &lineup::ChainSettings::Tphys && !(number.value > 0.0f))
+            return UsageError{"'" + console::printable(argument) + "': Tphys must be above 0 K"};
+        line.settings.push_back({setting->setting, setting->name, number.value, std::string(argument)});
+        return std::nullopt;
+    }
+    line.assignments.push_back({found->input, found->name, number.value, std::string(argument)});
+    return std::nullopt;
+}
+
+// --stage SPEC: the next stage of the lineup.
+std::optional<UsageError> read_stage(std::string_view spec, std::vector<lineup::Stage>& stages) {
+    const std::size_t number = stages.size() + 1;
+    if (number > lineup::max_stages) {
+        return UsageError{stage_spec_label(spec, number) + ": a lineup holds at most " +
+                          std::to_string(lineup::max_stages) + " stages"};
+    }
+    StageSpec read = read_stage_spec(spec, number);
+    if (!read.stage) return UsageError{std::move(read.error)};
+    stages.push_back(std::move(*read.stage));
     return std::nullopt;
 }
 
@@ -152,10 +194,10 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<const F
 }
 
 // An argument that is not an option: NAME=VALUE or nothing.
-std::optional<UsageError> read_argument(std::string_view argument, std::vector<Assignment>& out) {
+std::optional<UsageError> read_argument(std::string_view argument, CommandLine& line) {
     if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
         return UsageError{in_quotes(console::printable(argument)) + " is neither an option nor NAME=VALUE"};
-    return read_assignment(argument, out);
+    return read_assignment(argument, line);
 }
 
 }  // namespace
@@ -187,11 +229,18 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
                 if (auto error = read_names(optarg, line.get)) return failed(error->message);
                 break;
             case 'n': line.no_file = true; break;
+            case stage_code:
+                if (auto error = read_stage(optarg, line.stages)) return failed(error->message);
+                break;
+            case csv_code: line.csv = true; break;
             case 1:
-                if (auto error = read_argument(optarg, line.assignments)) return failed(error->message);
+                if (auto error = read_argument(optarg, line)) return failed(error->message);
                 break;
             case ':': {
                 if (optopt == get_code) return failed("option '--get' needs a name; the figures are " + figure_names());
+                if (optopt == stage_code)
+                    return failed(std::string("option '--stage' needs a SPEC such as g=15,nf=1.5,name=LNA; the keys are ") +
+                                  stage_keys);
                 return failed("option '" + file_option_as_given(argc, argv) + "' needs a file name");
             }
             default: {
@@ -210,12 +259,15 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
     }
     // After "--".
     for (int i = optind; i < argc; ++i) {
-        if (auto error = read_argument(argv[i], line.assignments)) return failed(error->message);
+        if (auto error = read_argument(argv[i], line)) return failed(error->message);
     }
     if (line.help || line.version) return {line, {}};
     if (!line.print) {
         if (!line.assignments.empty())
             return failed("'" + console::printable(line.assignments.front().argument) + "' needs --print");
+        if (!line.settings.empty()) return failed("'" + console::printable(line.settings.front().argument) + "' needs --print");
+        if (!line.stages.empty()) return failed("--stage needs --print");
+        if (line.csv) return failed("--csv needs --print --lineup");
         if (line.json) return failed("--json needs --print");
         if (line.save) return failed("--save needs --print");
         if (line.lineup) return failed("--lineup needs --print");
@@ -227,8 +279,9 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
     if (!line.get.empty() && line.json) return failed("--get and --json do not go together");
     if (!line.get.empty() && line.lineup)
         return failed("--get and --lineup do not go together (name lineup figures as lineup.NAME)");
-    // The JSON holds the lineup already; --lineup chooses the printed page.
-    if (line.json && line.lineup) return failed("--json and --lineup do not go together (the JSON holds the lineup)");
+    if (line.csv && line.json) return failed("--csv and --json do not go together");
+    if (line.csv && !line.get.empty()) return failed("--csv and --get do not go together");
+    if (line.csv && !line.lineup) return failed("--csv needs --lineup (the CSV is the lineup's stage table)");
     return {line, {}};
 }
 
@@ -236,6 +289,7 @@ const char* usage_text() {
     return "Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]\n"
            "       noimd [-f FILE] --print --get NAME[,NAME...] [--save] [NAME=VALUE ...]\n"
            "       noimd -n --print [--json | --lineup | --get NAME[,NAME...]] [NAME=VALUE ...]\n"
+           "       noimd --print --lineup [--json|--csv] [--stage SPEC ...] [NAME=VALUE ...]\n"
            "Receiver front-end calculator: two-tone IMD, noise floor and Y-factor noise figure\n"
            "on one full screen, and a receiver lineup page. With --print, the same screens\n"
            "(or JSON) for scripts and notes.\n"
@@ -246,15 +300,24 @@ const char* usage_text() {
            "      --print      print the main screen as text after the assignments and\n"
            "                   the three recomputations; uses no terminal\n"
            "      --json       with --print: the inputs, results and lineup as one JSON\n"
-           "                   object\n"
+           "                   object; with --lineup too, the lineup's alone\n"
            "      --lineup     with --print: print the lineup page instead of the main\n"
            "                   screen (B=VALUE sets the bandwidth of its Pn and DR)\n"
+           "      --csv        with --print --lineup: the lineup's stage table as CSV\n"
+           "      --stage SPEC\n"
+           "                   with --print: one stage of the lineup, in place of the\n"
+           "                   lineup file's, in order (at most 12): SPEC is key=value\n"
+           "                   pairs g, nf, iip3 or oip3, op1db, name (last, may hold\n"
+           "                   commas), e.g. g=15,nf=1.5,iip3=5,op1db=18,name=LNA; g is\n"
+           "                   required, nf left out only on a passive stage (g <= 0)\n"
            "      --get NAME[,NAME...]\n"
            "                   with --print: only these figures, one a line, as plain\n"
            "                   numbers: any input or result (Pn, IP3i, NFtot, ...) and\n"
-           "                   the lineup's lineup.G, lineup.NF, ...; a figure that cannot\n"
-           "                   be computed leaves its line empty (status 3)\n"
-           "      --save       with --print: save the values afterwards, as F7 does\n"
+           "                   the lineup's lineup.G, lineup.NF, lineup.Sensitivity, ...;\n"
+           "                   a figure that cannot be computed leaves its line empty\n"
+           "                   (status 3)\n"
+           "      --save       with --print: save the values afterwards, as F7 does, and\n"
+           "                   the lineup when --stage or Pin, SNR, Tphys changed it\n"
            "  -n, --no-file    with --print: start from zeros, read no values file and\n"
            "                   no lineup file (not with -f or --save)\n"
            "  -h, --help       show this help and exit\n"
@@ -262,7 +325,9 @@ const char* usage_text() {
            "\n"
            "NAME=VALUE sets one input as if VALUE were typed into its panel (IM=12 stores\n"
            "-12, NF sets T and T sets NF). The inputs: G Pi IM Pix B NF T ENR Pon Poff NF2 G1\n"
-           "(any case). VALUE takes every form the number entry takes: -60, 1e3, &HFF.\n"
+           "(any case), and the lineup's chain settings Pin (dBm, each of two tones), SNR\n"
+           "(dB) and Tphys (K, above 0). VALUE takes every form the number entry takes:\n"
+           "-60, 1e3, &HFF.\n"
            "\n"
            "Exit status: 0 done, 1 could not run or save, 2 usage error,\n"
            "3 a calculation failed in --print.\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/saved_values.h"
+#include "lineup/lineup.h"
 
 namespace noimd {
 
@@ -18,6 +19,15 @@ struct Assignment {
     std::string argument;  // NAME=VALUE as given
 };
 
+// One NAME=VALUE argument that sets a chain setting of the lineup (Pin, SNR,
+// Tphys).
+struct SettingAssignment {
+    std::optional<float> lineup::ChainSettings::*setting = nullptr;
+    std::string name;  // "Pin", "SNR", "Tphys"
+    float value = 0.0f;
+    std::string argument;
+};
+
 struct Figure;
 
 struct CommandLine {
@@ -27,6 +37,7 @@ struct CommandLine {
     bool json = false;
     bool save = false;
     bool lineup = false;  // --lineup: the lineup page in place of the main screen
+    bool csv = false;     // --csv: with --lineup, the stage table as CSV
     // --get: these figures, one a line, in place of the screen (a name given
     // twice is here twice). Empty without --get.
     std::vector<const Figure*> get;
@@ -34,6 +45,10 @@ struct CommandLine {
     std::string file = "noimd.dat";
     bool file_named = false;  // given with -f/--file
     std::vector<Assignment> assignments;
+    std::vector<SettingAssignment> settings;  // in the order given
+    // --stage, in order: the lineup in place of the lineup file's. Empty
+    // without --stage.
+    std::vector<lineup::Stage> stages;
 };
 
 // What went wrong with the arguments, as one line without the program name.

@@ -15,6 +15,7 @@
 #include "failure/run_failure.h"
 #include "failure/temp_file_cleanup.h"
 #include "cli/command_line.h"
+#include "cli/csv_report.h"
 #include "cli/figures.h"
 #include "cli/get_report.h"
 #include "cli/json_report.h"
@@ -70,29 +71,45 @@ bool refuse_lineup_name(const std::string& path) {
     return true;
 }
 
-struct ReportedLineup {
-    LineupRun run;
-    bool read = false;  // the file exists and something of it could be read
-};
-
-// The lineup beside the values file for a report, with the notice of a file
-// that could not be read or had lines skipped (a notice only: the figures
-// are those of the stages that were read, and the file is not rewritten).
-ReportedLineup report_lineup(const std::string& values_path, float B) {
-    lineup::LineupState state;
-    if (const std::optional<std::string> path = lineup::lineup_path_for(values_path)) load_lineup(state, *path);
-    if (!state.file_notice.empty()) error_line(state.file_notice);
-    const bool read = state.file_exists && (!state.stages.empty() || state.file_notice.empty());
-    // The page shows the notice in its own characters.
-    state.file_notice = console::screen_codes_of(state.file_notice);
-    return {run_lineup(state, B), read};
-}
-
 bool names_lineup(const CommandLine& line) {
     for (const Figure* figure : line.get) {
-        if (figure->source == FigureSource::lineup) return true;
+        if (is_lineup_figure(*figure)) return true;
     }
     return false;
+}
+
+// The lineup of a report: the stages of --stage, or else the file beside the
+// values file (with the notice of a file that could not be read or had lines
+// skipped: a notice only, the figures are those of the stages that were
+// read); then the chain settings of NAME=VALUE. The state keeps what the file
+// holds, so that --save writes the lineup by the rule F7 follows: only when
+// the command line changed it.
+struct ReportedLineup {
+    lineup::LineupState state;
+    // Something to report: a file that exists and could be read in part at
+    // least, or a lineup given on the command line.
+    bool shown = false;
+};
+
+ReportedLineup report_lineup(const CommandLine& line) {
+    ReportedLineup lineup;
+    lineup::LineupState& state = lineup.state;
+    const bool given = !line.stages.empty();
+    const std::optional<std::string> path = lineup::lineup_path_for(line.file);
+    if (!line.no_file && path && (!given || line.save)) load_lineup(state, *path);
+    if (given) {
+        state.stages = line.stages;
+        state.settings = {};
+        state.file_notice.clear();
+    } else {
+        if (!state.file_notice.empty()) error_line(state.file_notice);
+        lineup.shown = state.file_exists && (!state.stages.empty() || state.file_notice.empty());
+        // The page shows the notice in its own characters.
+        state.file_notice = console::screen_codes_of(state.file_notice);
+    }
+    for (const SettingAssignment& setting : line.settings) state.settings.*setting.setting = setting.value;
+    lineup.shown = lineup.shown || given || !line.settings.empty();
+    return lineup;
 }
 
 int print_report(const CommandLine& line) {
@@ -111,16 +128,15 @@ int print_report(const CommandLine& line) {
         }
     }
     const PrintRun run = run_print(values, line.assignments, fields_read);
-    // The JSON holds the lineup when its file exists; --lineup prints its page.
+    // The JSON holds the lineup when there is one; --lineup prints its page.
+    const bool changes_lineup = !line.stages.empty() || !line.settings.empty();
     std::optional<ReportedLineup> lineup;
-    if (line.lineup || line.json || names_lineup(line)) {
-        if (line.no_file) {
-            lineup = ReportedLineup{run_lineup({}, run.values.B), false};
-        } else {
-            lineup = report_lineup(line.file, run.values.B);
-        }
+    std::optional<LineupRun> lineup_figures;
+    if (line.lineup || line.json || names_lineup(line) || (line.save && changes_lineup)) {
+        lineup = report_lineup(line);
+        lineup_figures = run_lineup(lineup->state, run.values.B);
     }
-    const LineupRun* lineup_run = lineup && (line.lineup || lineup->read) ? &lineup->run : nullptr;
+    const LineupRun* lineup_run = lineup && (line.lineup || lineup->shown) ? &*lineup_figures : nullptr;
 
     std::string output;
     std::vector<std::string> reasons;
@@ -134,7 +150,11 @@ int print_report(const CommandLine& line) {
         reasons = std::move(report.reasons);
         failed = !report.complete;
     } else {
-        if (line.json) {
+        if (line.lineup && line.json) {
+            output = json_lineup_report(*lineup_run);
+        } else if (line.csv) {
+            output = csv_lineup_report(*lineup_run);
+        } else if (line.json) {
             output = json_report(run, lineup_run);
         } else {
             const bool utf8 = console::set_up_locale();
@@ -160,6 +180,17 @@ int print_report(const CommandLine& line) {
         } catch (const RunFailure& failure) {
             error_line("cannot save " + console::printable(line.file) + ": " + failure.what());
             saved = false;
+        }
+        // After the values file, as at F7; only what --stage or a chain
+        // setting changed.
+        const std::optional<std::string> path = lineup::lineup_path_for(line.file);
+        if (saved && lineup && path) {
+            try {
+                save_lineup(lineup->state, *path);
+            } catch (const RunFailure& failure) {
+                error_line("cannot save " + console::printable(*path) + ": " + failure.what());
+                saved = false;
+            }
         }
     }
     if (!write_out(output)) return status_cannot_run;

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "calc/formulas/lineup_cascade.h"
 #include "cli/print_run.h"
+#include "failure/run_failure.h"
 
 namespace noimd {
 
@@ -24,6 +26,10 @@ constexpr Figure derived(const char* name, const char* unit, Source source, floa
 }
 constexpr Figure chain(const char* name, const char* unit, std::optional<float> L::*member) {
     return {name, unit, Source::lineup, nullptr, nullptr, member};
+}
+using Setting = std::optional<float> (*)(const lineup::ChainSettings&);
+constexpr Figure setting(const char* name, const char* unit, Setting value) {
+    return {name, unit, Source::lineup_setting, nullptr, nullptr, nullptr, value};
 }
 
 // Poff and Pon are read in any one linear power unit, the same for both.
@@ -60,6 +66,13 @@ constexpr Figure table[] = {
     chain("OIP3", "dBm", &L::OIP3),
     chain("Pn", "dBm", &L::Pn),
     chain("DR", "dB", &L::DR),
+    chain("IP1dB", "dBm", &L::IP1dB),
+    chain("OP1dB", "dBm", &L::OP1dB),
+    chain("Sensitivity", "dBm", &L::Sensitivity),
+    // Pin only when set; SNR and Tphys as in use (0 dB and 290 K unless set).
+    setting("Pin", "dBm", [](const lineup::ChainSettings& s) { return s.Pin; }),
+    setting("SNR", "dB", [](const lineup::ChainSettings& s) { return std::optional<float>(s.snr()); }),
+    setting("Tphys", "K", [](const lineup::ChainSettings& s) { return std::optional<float>(s.tphys()); }),
 };
 
 constexpr std::string_view lineup_prefix = "lineup.";
@@ -77,8 +90,12 @@ bool same_name(std::string_view a, std::string_view b) {
 
 std::span<const Figure> figure_table() { return table; }
 
+bool is_lineup_figure(const Figure& figure) {
+    return figure.source == Source::lineup || figure.source == Source::lineup_setting;
+}
+
 std::string figure_name(const Figure& figure) {
-    if (figure.source == Source::lineup) return std::string(lineup_prefix) + figure.name;
+    if (is_lineup_figure(figure)) return std::string(lineup_prefix) + figure.name;
     return figure.name;
 }
 
@@ -115,11 +132,33 @@ std::optional<float> figure_value(const Figure& figure, const PrintRun& run, con
             if (run.failed(Calculation::yratio)) return std::nullopt;
             break;
         case Source::lineup:
+        case Source::lineup_setting:
             if (lineup == nullptr) return std::nullopt;
-            return lineup->figures.*figure.chain;
+            return lineup_figure_value(figure, *lineup);
     }
     if (figure.saved != nullptr) return run.values.*figure.saved;
     return run.derived.*figure.derived;
+}
+
+std::optional<float> lineup_figure_value(const Figure& figure, const LineupRun& lineup) {
+    if (figure.source == Source::lineup_setting) return figure.setting(lineup.settings);
+    return lineup.figures.*figure.chain;
+}
+
+std::optional<float> stage_oip3(const lineup::Stage& stage, const lineup::StageFigures& figures) {
+    if (stage.OIP3) return stage.OIP3;
+    if (!figures.stage_IIP3) return std::nullopt;
+    try {
+        return calc::output_ip3_of(*figures.stage_IIP3, stage.G);
+    } catch (const RunFailure&) {
+        return std::nullopt;
+    }
+}
+
+const char* ip3_entered(const lineup::Stage& stage) {
+    if (stage.IIP3) return "IIP3";
+    if (stage.OIP3) return "OIP3";
+    return nullptr;
 }
 
 }  // namespace noimd

@@ -26,6 +26,7 @@ enum class FigureSource {
     dynamic_range,  // DR: there only when computed from two known figures
     yratio,         // panel 3's results
     lineup,         // the lineup's chain figures, named "lineup.NAME"
+    lineup_setting, // the lineup's chain settings as in use, named "lineup.NAME"
 };
 
 struct Figure {
@@ -36,10 +37,14 @@ struct Figure {
     float SavedValues::*saved = nullptr;
     float calc::DerivedResults::*derived = nullptr;
     std::optional<float> lineup::Figures::*chain = nullptr;
+    std::optional<float> (*setting)(const lineup::ChainSettings&) = nullptr;
 };
 
 // Inputs in file order, then the results, then the lineup's chain figures.
 std::span<const Figure> figure_table();
+
+// Whether the figure is one of the lineup's (a chain figure or a setting).
+bool is_lineup_figure(const Figure& figure);
 
 // "lineup.NF" for a lineup figure, else the name.
 std::string figure_name(const Figure& figure);
@@ -53,9 +58,24 @@ std::string figure_names();
 // The value, or none when its calculation failed or left it empty (and for
 // a lineup figure when there is no lineup).
 std::optional<float> figure_value(const Figure& figure, const PrintRun& run, const LineupRun* lineup);
+// The same for a lineup figure (is_lineup_figure).
+std::optional<float> lineup_figure_value(const Figure& figure, const LineupRun& lineup);
+
+// A stage's OIP3 in use: the one entered, or its IIP3 + G; none for a stage
+// without an IP3 (or when that cannot be computed).
+std::optional<float> stage_oip3(const lineup::Stage& stage, const lineup::StageFigures& figures);
+// "IIP3" or "OIP3", as the stage's IP3 was entered; nullptr for none.
+const char* ip3_entered(const lineup::Stage& stage);
 
 // The unit of the members the lineup's stages hold beside the chain figures:
 // each stage's shares of the chain's noise and 1/IIP3.
 inline constexpr const char* share_unit = "%";
+
+// The units of the levels at each stage's output, which have no chain figure.
+struct NodeUnit {
+    const char* name;
+    const char* unit;
+};
+inline constexpr NodeUnit node_units[] = {{"Pout", "dBm"}, {"Noise", "dBm"}, {"IM3", "dBm"}, {"Headroom", "dB"}};
 
 }  // namespace noimd

@@ -30,14 +30,25 @@ std::vector<std::string> reasons_for(const Figure& figure, const PrintRun& run, 
             if (reasons.empty()) reasons.push_back("DR: needs IP3i and Pn, each read from the file or computed");
             return reasons;
         }
-        case FigureSource::lineup: break;
+        case FigureSource::lineup:
+        case FigureSource::lineup_setting: break;
     }
     if (lineup == nullptr) return {"lineup: " + no_lineup};
+    if (figure.source == FigureSource::lineup_setting) return {"lineup: " + figure_name(figure) + " is not set"};
     if (!lineup->figures.failure.empty()) return {"lineup: " + lineup->figures.failure};
     if (lineup->stages.empty()) return {"lineup: the lineup has no stages"};
-    const bool any_iip3 = std::any_of(lineup->stages.begin(), lineup->stages.end(),
-                                      [](const lineup::Stage& stage) { return stage.IIP3.has_value(); });
-    if (!any_iip3) return {"lineup: no stage has an IIP3, so " + figure_name(figure) + " has no value"};
+    const std::string name(figure.name);
+    if (name == "IIP3" || name == "OIP3" || name == "DR") {
+        const bool any_ip3 = std::any_of(lineup->stages.begin(), lineup->stages.end(), [](const lineup::Stage& stage) {
+            return stage.IIP3.has_value() || stage.OIP3.has_value();
+        });
+        if (!any_ip3) return {"lineup: no stage has an IIP3, so " + figure_name(figure) + " has no value"};
+    }
+    if (name == "IP1dB" || name == "OP1dB") {
+        const bool any_p1db = std::any_of(lineup->stages.begin(), lineup->stages.end(),
+                                          [](const lineup::Stage& stage) { return stage.OP1dB.has_value(); });
+        if (!any_p1db) return {"lineup: no stage has an OP1dB, so " + figure_name(figure) + " has no value"};
+    }
     return {"lineup: " + figure_name(figure) + " cannot be computed"};
 }
 

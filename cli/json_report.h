@@ -13,6 +13,11 @@ namespace noimd {
 
 std::string json_report(const PrintRun& run, const LineupRun* lineup = nullptr);
 
+// --lineup --json: the lineup alone, {"lineup": {...}, "failed": {...}} with
+// the lineup member as above and under "failed" only the lineup's reason, so
+// that a script reads the same paths as in the whole report.
+std::string json_lineup_report(const LineupRun& lineup);
+
 // The shortest text that reads back to `value` as a single; null for a
 // value JSON has no number for.
 std::string json_number(float value);

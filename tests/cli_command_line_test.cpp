@@ -51,6 +51,8 @@ TEST(CommandLine, HelpListsExactlyTheOptionsTheParserTakes) {
         std::vector<std::string> arguments = {name};
         if (name == "-f" || name == "--file") arguments.push_back("x.dat");
         if (name == "--get") arguments.push_back("Pn");
+        if (name == "--stage") arguments.push_back("g=1,nf=2");
+        if (name == "--csv") arguments.push_back("--lineup");
         arguments.push_back("--print");
         const ParseResult result = parse(arguments);
         EXPECT_TRUE(result.line) << result.error.message;
@@ -163,6 +165,117 @@ TEST(CommandLine, UsageErrorsOfGetAndNoFile) {
         ASSERT_FALSE(result.line);
         EXPECT_EQ(result.error.message, c.message);
     }
+}
+
+// --stage: the keys in any case and order, the number reader's forms, a
+// passive stage from a missing nf, and name= taking the rest of SPEC.
+TEST(CommandLine, StagesInOrderWithTheirKeys) {
+    const ParseResult result = parse({"--print", "--stage", "G=15,NF=1.5,iIp3=5,Op1dB=18,name=LNA",
+                                      "--stage=g=-2,name=filter, 2", "--stage", "op1db=&H14,oip3=35,nf=3,g=2E1",
+                                      "--stage", "g=0,name=", "--stage", "g=-3,nf=3,name=a=b,name=c"});
+    ASSERT_TRUE(result.line) << result.error.message;
+    const std::vector<lineup::Stage> expected = {
+        lineup::Stage("LNA", 15.0f, 1.5f, 5.0f, std::nullopt, 18.0f),
+        lineup::Stage("filter, 2", -2.0f, std::nullopt, std::nullopt),
+        lineup::Stage("", 20.0f, 3.0f, std::nullopt, 35.0f, 20.0f),
+        lineup::Stage("", 0.0f, std::nullopt, std::nullopt),
+        lineup::Stage("a=b,name=c", -3.0f, 3.0f, std::nullopt),
+    };
+    EXPECT_TRUE(lineup::same_stages(result.line->stages, expected));
+    ASSERT_EQ(result.line->stages.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(result.line->stages[k].name, expected[k].name) << k;
+    EXPECT_TRUE(result.line->assignments.empty());
+}
+
+TEST(CommandLine, ChainSettingsAreNameValueAssignmentsOfTheirOwn) {
+    const ParseResult result = parse({"--print", "pin=-30", "B=10", "SNR=1e1", "TPHYS=150", "Pin=-20"});
+    ASSERT_TRUE(result.line) << result.error.message;
+    const std::vector<SettingAssignment>& s = result.line->settings;
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(s[0].setting, &lineup::ChainSettings::Pin);
+    EXPECT_EQ(s[0].name, "Pin");
+    EXPECT_EQ(s[0].value, -30.0f);
+    EXPECT_EQ(s[1].setting, &lineup::ChainSettings::SNR);
+    EXPECT_EQ(s[1].value, 10.0f);
+    EXPECT_EQ(s[2].setting, &lineup::ChainSettings::Tphys);
+    EXPECT_EQ(s[2].value, 150.0f);
+    EXPECT_EQ(s[3].value, -20.0f);  // the last one counts when applied in order
+    ASSERT_EQ(result.line->assignments.size(), 1u);
+    EXPECT_EQ(result.line->assignments[0].name, "B");
+}
+
+TEST(CommandLine, CsvAndJsonGoWithTheLineup) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--print", "--lineup", "--csv"}, {"--print", "--lineup", "--json"},
+          {"--csv", "--print", "-n", "--lineup", "--stage", "g=1,nf=1"}}) {
+        const ParseResult result = parse(arguments);
+        ASSERT_TRUE(result.line) << result.error.message;
+        EXPECT_TRUE(result.line->lineup);
+    }
+}
+
+// Every error of --stage names the stage and the key, and quotes the SPEC
+// with its controls escaped.
+TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
+    const std::string keys = "; the keys are g, nf, iip3, oip3, op1db, name";
+    std::vector<std::string> twelve;
+    for (int k = 0; k < 12; ++k) twelve.insert(twelve.end(), {"--stage", "g=1,nf=1"});
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--print", "--stage", "g=1,nf=1", "--stage", "g=-7,nf=7,iip3=10,oip3=3"},
+         "--stage 2 'g=-7,nf=7,iip3=10,oip3=3': iip3 and oip3 do not go together (give the one the datasheet gives)"},
+        {{"--print", "--stage", "g=15,iip3=5"},
+         "--stage 1 'g=15,iip3=5': nf is missing: a stage with g above 0 is an amplifier and needs its NF"},
+        {{"--print", "--stage", "nf=3,name=x"}, "--stage 1 'nf=3,name=x': g is missing (every stage needs its gain)"},
+        {{"--print", "--stage", ""}, "--stage 1 '': g is missing (every stage needs its gain)"},
+        {{"--print", "--stage", "g=1,nf=1,name=ABCDEFGHIJK"},
+         "--stage 1 'g=1,nf=1,name=ABCDEFGHIJK': name 'ABCDEFGHIJK' is longer than 10 characters"},
+        {{"--print", "--stage", "g=1,nf=1,name=\x1b[2J"},
+         "--stage 1 'g=1,nf=1,name=\\e[2J': name '\\e[2J' holds a character a name may not hold "
+         "(printable ASCII only)"},
+        {{"--print", "--stage", "g=1,nf=1,name=\xc3\xa9"},
+         "--stage 1 'g=1,nf=1,name=\xC3\xA9': name '\xC3\xA9' holds a character a name may not hold "
+         "(printable ASCII only)"},
+        {{"--print", "--stage", "g=1,nf=abc"}, "--stage 1 'g=1,nf=abc': 'nf=abc': not a number"},
+        {{"--print", "--stage", "g=1e39,nf=1"}, "--stage 1 'g=1e39,nf=1': 'g=1e39': the number overflows"},
+        {{"--print", "--stage", "g=&H10000%,nf=1"},
+         "--stage 1 'g=&H10000%,nf=1': 'g=&H10000%': the number does not fit its type mark"},
+        {{"--print", "--stage", "g=1,nf="}, "--stage 1 'g=1,nf=': nf= has no value (leave the key out instead)"},
+        {{"--print", "--stage", "g=1,G=2,nf=1"}, "--stage 1 'g=1,G=2,nf=1': g is given twice"},
+        {{"--print", "--stage", "g=1,gain=2"}, "--stage 1 'g=1,gain=2': 'gain' is not a key" + keys},
+        {{"--print", "--stage", "g=1,nf"}, "--stage 1 'g=1,nf': 'nf' is not key=value" + keys},
+        {{"--print", "--stage", "g=1,,nf=1"}, "--stage 1 'g=1,,nf=1': a key=value pair is empty" + keys},
+        {{"--print", "--stage", "g=1,nf=1,"}, "--stage 1 'g=1,nf=1,': a key=value pair is empty after the last comma"},
+        {{"--print", "--stage"}, "option '--stage' needs a SPEC such as g=15,nf=1.5,name=LNA" + keys},
+        {{"--stage", "g=1,nf=1"}, "--stage needs --print"},
+        {{"--csv"}, "--csv needs --print --lineup"},
+        {{"--print", "--csv"}, "--csv needs --lineup (the CSV is the lineup's stage table)"},
+        {{"--print", "--lineup", "--csv", "--json"}, "--csv and --json do not go together"},
+        {{"--print", "--csv", "--get", "Pn"}, "--csv and --get do not go together"},
+        {{"Pin=-30"}, "'Pin=-30' needs --print"},
+        {{"--print", "Tphys=0"}, "'Tphys=0': Tphys must be above 0 K"},
+        {{"--print", "tphys=-1"}, "'tphys=-1': Tphys must be above 0 K"},
+        {{"--print", "SNR=x"}, "'SNR=x': not a number"},
+        {{"--print", "Pin2=1"},
+         "'Pin2' is not an input; the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1 and the "
+         "lineup's Pin, SNR, Tphys"},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const std::string& argument : c.arguments) joined += argument + " ";
+        SCOPED_TRACE(joined);
+        const ParseResult result = parse(c.arguments);
+        ASSERT_FALSE(result.line);
+        EXPECT_EQ(result.error.message, c.message);
+    }
+    twelve.insert(twelve.begin(), "--print");
+    EXPECT_TRUE(parse(twelve).line);
+    twelve.insert(twelve.end(), {"--stage", "g=2,nf=2,name=13th"});
+    const ParseResult thirteen = parse(twelve);
+    ASSERT_FALSE(thirteen.line);
+    EXPECT_EQ(thirteen.error.message, "--stage 13 'g=2,nf=2,name=13th': a lineup holds at most 12 stages");
 }
 
 }  // namespace

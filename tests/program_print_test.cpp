@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -20,6 +21,8 @@
 #include "testsupport/filled_values.h"
 #include "testsupport/scripted_backend.h"
 #include "cli/command_line.h"
+#include "cli/command_run.h"
+#include "cli/csv_report.h"
 #include "cli/figures.h"
 #include "cli/get_report.h"
 #include "cli/json_report.h"
@@ -28,6 +31,7 @@
 #include "lifetime/program.h"
 #include "store/saved_values_file.h"
 #include "cli/screen_report.h"
+#include "lineup/lineup_file_form.h"
 #include "lineup/lineup_layout.h"
 
 namespace noimd {
@@ -464,7 +468,7 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
         const std::size_t totals = json.find("]", start);
         const std::string stages = json.substr(start, totals - start);
         const std::regex stage(
-            R"re(\{"name": "((?:[^"\\]|\\.)*)", "G": ([^,]+), "NF": ([^,]+), "IIP3": ([^,]+), "output": \{([^}]*)\}, "shares": \{([^}]*)\}\})re");
+            R"re(\{"name": "((?:[^"\\]|\\.)*)", "G": ([^,]+), "NF": ([^,]+), "passive": false, "IIP3": ([^,]+), "OIP3": ([^,]+), "IP3entered": ([^,]+), "output": \{([^}]*)\}, "shares": \{([^}]*)\}\})re");
         std::size_t k = 0;
         for (std::sregex_iterator it(stages.begin(), stages.end(), stage), end; it != end; ++it, ++k) {
             SCOPED_TRACE("stage " + std::to_string(k + 1));
@@ -477,17 +481,24 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
             EXPECT_EQ(bits(single_of((*it)[3])), bits(s.NF.value()));
             if (s.IIP3) {
                 EXPECT_EQ(bits(single_of((*it)[4])), bits(*s.IIP3));
+                EXPECT_EQ((*it)[6], "\"IIP3\"");
             } else {
                 EXPECT_EQ((*it)[4], "null");
+                EXPECT_EQ((*it)[5], "null");
+                EXPECT_EQ((*it)[6], "null");
             }
-            const calc::CascadeStageResults& r = f.stages[k];
-            expect_present(numbers_in((*it)[5]), {{"G", r.G}, {"NF", r.NF}, {"IIP3", r.IIP3}});
-            expect_present(numbers_in((*it)[6]), {{"NF", r.noise_share}, {"IP3", r.ip3_share}});
+            const lineup::StageFigures& r = f.stages[k];
+            // No Pin and no OP1dB in these files: of the levels only the noise.
+            expect_present(numbers_in((*it)[7]),
+                           {{"G", r.G}, {"NF", r.NF}, {"IIP3", r.IIP3}, {"Noise", r.levels.Noise}});
+            expect_present(numbers_in((*it)[8]), {{"NF", r.noise_share}, {"IP3", r.ip3_share}});
         }
         EXPECT_EQ(k, lineup.stages.size());
         const std::string chain = json.substr(totals, json.find('}', totals) - totals);
+        // SNR and Tphys as in use.
         expect_present(numbers_in(chain), {{"G", f.G}, {"NF", f.NF}, {"T", f.T}, {"IIP3", f.IIP3},
-                                           {"OIP3", f.OIP3}, {"Pn", f.Pn}, {"DR", f.DR}});
+                                           {"OIP3", f.OIP3}, {"Pn", f.Pn}, {"DR", f.DR},
+                                           {"Sensitivity", f.Sensitivity}, {"SNR", 0.0f}, {"Tphys", 290.0f}});
         const std::string failed = json.substr(json.find("\"failed\": {"));
         // The lineup's reason comes last, after those of the panels.
         if (*c.failure) {
@@ -529,8 +540,10 @@ TEST(JsonReport, UnitsNameEveryInputResultAndLineupFigure) {
     EXPECT_LT(json.find("\"units\""), json.find("\"lineup\"")) << json;
     const std::map<std::string, std::string> lineup_units = strings_in(json, "units", json.find("\"lineup\""));
     const std::map<std::string, std::string> lineup_expected = {
-        {"G", "dB"}, {"NF", "dB"}, {"T", "K"}, {"IIP3", "dBm"}, {"OIP3", "dBm"}, {"Pn", "dBm"}, {"DR", "dB"},
-        {"shares", "%"}};
+        {"G", "dB"},     {"NF", "dB"},     {"T", "K"},     {"IIP3", "dBm"},  {"OIP3", "dBm"},
+        {"Pn", "dBm"},   {"DR", "dB"},     {"IP1dB", "dBm"}, {"OP1dB", "dBm"}, {"Sensitivity", "dBm"},
+        {"Pin", "dBm"},  {"SNR", "dB"},    {"Tphys", "K"},  {"Pout", "dBm"},  {"Noise", "dBm"},
+        {"IM3", "dBm"},  {"Headroom", "dB"}, {"shares", "%"}};
     EXPECT_EQ(lineup_units, lineup_expected);
 }
 
@@ -572,6 +585,9 @@ TEST(GetReport, TheNamedFiguresOnlyAndTheirReasons) {
         {"no bandwidth for the lineup's Pn", {"B=0"}, "lineup.Pn,lineup.DR", "chain.lineup", "\n\n",
          {"lineup: Pn and DR need a bandwidth B above 0 in panel 2"}},
         {"no lineup", {"B=10"}, "lineup.G,B", "", "\n10\n", {"lineup: no lineup here"}},
+        {"a setting not set, one in use, no stage with an OP1dB", {"B=10"}, "lineup.Pin,lineup.SNR,lineup.IP1dB",
+         "chain.lineup", "\n0\n\n",
+         {"lineup: lineup.Pin is not set", "lineup: no stage has an OP1dB, so lineup.IP1dB has no value"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -630,6 +646,297 @@ TEST(PrintReport, TheDynamicRangeOnlyFromTwoKnownFigures) {
             EXPECT_EQ(row.substr(38, 10), std::string(10, ' '));
         }
     }
+}
+
+// The whole command line on its arguments: its status, standard output and
+// standard error.
+struct Ran {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Ran run_line(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "noimd");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const CommandOutcome outcome = run_command_line(static_cast<int>(arguments.size()), argv.data());
+    Ran ran{outcome.status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+    EXPECT_FALSE(outcome.calculator_file);
+    return ran;
+}
+
+// LNA, filter (passive), mixer, IF amplifier entered by its OIP3, with Pin
+// -30 dBm, SNR 10 dB and B 10 kHz.
+const std::vector<std::string> receiver = {
+    "--stage", "g=15,nf=1.5,iip3=5,op1db=18,name=LNA", "--stage", "g=-2,name=filter",
+    "--stage", "g=-7,nf=7,iip3=10,op1db=3,name=mixer", "--stage", "G=20,NF=3,OIP3=+35,OP1dB=20,Name=IF",
+    "Pin=-30", "SNR=10", "B=10"};
+
+std::vector<std::string> with_receiver(std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), receiver.begin(), receiver.end());
+    return arguments;
+}
+
+// The singles tools/expected_lineup.py gives for this chain ("LNA, filter,
+// mixer, IF amplifier"): per stage its NF, IIP3 and IP1dB in use, the running
+// IP1dB, its 1/IP1dB share, Pout, Noise, IM3, Headroom (0: none).
+constexpr std::uint32_t none_bits = 0;
+constexpr std::uint32_t reference_stages[4][9] = {
+    {0x3FC00000u, 0x40A00000u, 0x40800000u, 0x4080006Au, 0x40F79836u, 0xC1700000u, 0xC2EAFFEDu, 0xC2AA0010u,
+     0x42040000u},
+    {0x4000006Au, none_bits, none_bits, 0x4080006Au, none_bits, 0xC1880000u, 0xC2EEE2FFu, 0xC2AE0010u, none_bits},
+    {0x40E00000u, 0x41200000u, 0x41300000u, 0xC03E49FCu, 0x41F66C46u, 0xC1C00000u, 0xC2FBBEA7u, 0xC29971B3u,
+     0x41D80000u},
+    {0x40400000u, 0x41700000u, 0x3F800000u, 0xC0E3A75Au, 0x4275D6D6u, 0xC0800000u, 0xC2D281BEu, 0xC2610BB4u,
+     0x41C00000u},
+};
+// The chain's NF, T, IIP3, OIP3, IP1dB, OP1dB, Pn, Sensitivity.
+constexpr const char* reference_names[8] = {"NF", "T", "IIP3", "OIP3", "IP1dB", "OP1dB", "Pn", "Sensitivity"};
+constexpr std::uint32_t reference_chain[8] = {0x402FC61Eu, 0x437FD065u, 0xC077A263u, 0x41B10BB4u,
+                                              0xC0E3A75Au, 0x418F162Au, 0xC30340DFu, 0xC2F281BEu};
+// What a hand calculation gives, to the digits the issue quotes.
+const std::map<std::string, std::pair<float, float>> hand_chain = {
+    {"G", {26.0f, 0.0f}},         {"NF", {2.746f, 0.0005f}},     {"T", {255.8f, 0.05f}},
+    {"IIP3", {-3.87f, 0.005f}},   {"OIP3", {22.13f, 0.005f}},    {"IP1dB", {-7.11f, 0.005f}},
+    {"OP1dB", {17.89f, 0.005f}},  {"Pn", {-131.25f, 0.005f}},    {"Sensitivity", {-121.25f, 0.005f}}};
+constexpr float hand_pout[4] = {-15, -17, -24, -4};
+constexpr float hand_im3[4] = {-85, -87, -76.7f, -56.3f};
+constexpr float hand_noise[4] = {-117.5f, -119.4f, -125.9f, -105.3f};
+constexpr std::optional<float> hand_headroom[4] = {33.0f, std::nullopt, 27.0f, 24.0f};
+
+void expect_reference(const std::map<std::string, float>& shown, const char* name, std::uint32_t expected) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(shown.contains(name), expected != none_bits);
+    if (expected != none_bits && shown.contains(name)) {
+        EXPECT_EQ(bits(shown.at(name)), expected);
+    }
+}
+
+// --print --lineup --json: the lineup alone, every new figure against the
+// reference and the hand calculation.
+TEST(LineupReport, JsonOfTheStagesGivenAgainstTheReference) {
+    const Ran ran = run_line(with_receiver({"--print", "-n", "--lineup", "--json"}));
+    ASSERT_EQ(ran.status, status_done) << ran.err;
+    EXPECT_EQ(ran.err, "");
+    const std::string& json = ran.out;
+    ASSERT_TRUE(json.starts_with("{\"lineup\": {\"stages\": [{\"name\": \"LNA\"")) << json;
+    EXPECT_TRUE(json.ends_with("}, \"failed\": {}}\n")) << json;
+    EXPECT_EQ(json.find("\"inputs\""), std::string::npos);
+    const char* names[4] = {"LNA", "filter", "mixer", "IF"};
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(names[k]);
+        at = json.find("{\"name\": \"" + std::string(names[k]) + "\"", at);
+        ASSERT_NE(at, std::string::npos) << json;
+        const std::size_t output = json.find("\"output\": {", at);
+        const std::size_t shares = json.find("\"shares\": {", output);
+        const std::string own_text = json.substr(at, output - at);
+        const std::map<std::string, float> own = numbers_in(own_text);
+        const std::map<std::string, float> node = numbers_in(json.substr(output, shares - output));
+        const std::map<std::string, float> share = numbers_in(json.substr(shares, json.find('}', shares) - shares));
+        const std::uint32_t* r = reference_stages[k];
+        expect_reference(own, "NF", r[0]);
+        expect_reference(own, "IIP3", r[1]);
+        expect_reference(own, "IP1dB", r[2]);
+        expect_reference(node, "IP1dB", r[3]);
+        expect_reference(share, "P1dB", r[4]);
+        expect_reference(node, "Pout", r[5]);
+        expect_reference(node, "Noise", r[6]);
+        expect_reference(node, "IM3", r[7]);
+        expect_reference(node, "Headroom", r[8]);
+        EXPECT_NEAR(node.at("Pout"), hand_pout[k], 0.0005f);
+        EXPECT_NEAR(node.at("IM3"), hand_im3[k], 0.05f);
+        EXPECT_NEAR(node.at("Noise"), hand_noise[k], 0.05f);
+        EXPECT_EQ(node.contains("Headroom"), hand_headroom[k].has_value());
+        if (hand_headroom[k]) {
+            EXPECT_NEAR(node.at("Headroom"), *hand_headroom[k], 0.0005f);
+        }
+        // The kinds entered: the filter is passive and has no IP3, the IF
+        // amplifier keeps the OIP3 of its datasheet.
+        EXPECT_NE(own_text.find(k == 1 ? "\"passive\": true" : "\"passive\": false"), std::string::npos);
+        const char* kind = k == 1 ? "\"IP3entered\": null" : k == 3 ? "\"IP3entered\": \"OIP3\"" : "\"IP3entered\": \"IIP3\"";
+        EXPECT_NE(own_text.find(kind), std::string::npos) << own_text;
+        if (k == 1) {
+            EXPECT_NE(own_text.find("\"IIP3\": null, \"OIP3\": null"), std::string::npos) << own_text;
+        }
+        if (k == 3) {
+            EXPECT_EQ(own.at("OIP3"), 35.0f);
+        }
+        if (k == 0) {  // IIP3 + G
+            EXPECT_EQ(own.at("OIP3"), 20.0f);
+        }
+    }
+    const std::size_t chain_at = json.find("]", at);
+    const std::map<std::string, float> chain = numbers_in(json.substr(chain_at, json.find('{', chain_at) - chain_at));
+    for (std::size_t i = 0; i < 8; ++i) expect_reference(chain, reference_names[i], reference_chain[i]);
+    for (const auto& [name, hand] : hand_chain) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(chain.contains(name));
+        EXPECT_NEAR(chain.at(name), hand.first, hand.second);
+    }
+    EXPECT_EQ(chain.at("Pin"), -30.0f);
+    EXPECT_EQ(chain.at("SNR"), 10.0f);
+    EXPECT_EQ(chain.at("Tphys"), 290.0f);
+
+    // The same lineup inside the whole report, and its figures for --get.
+    const Ran whole = run_line(with_receiver({"--print", "-n", "--json"}));
+    EXPECT_NE(whole.out.find(json.substr(1, json.find(", \"failed\"") - 1)), std::string::npos) << whole.out;
+    const Ran got = run_line(with_receiver({"--print", "-n", "--get", "lineup.IP1dB,lineup.sensitivity,LINEUP.Pin,lineup.OP1dB,lineup.Tphys"}));
+    EXPECT_EQ(got.out, json_number(std::bit_cast<float>(reference_chain[4])) + "\n" +
+                           json_number(std::bit_cast<float>(reference_chain[7])) + "\n-30\n" +
+                           json_number(std::bit_cast<float>(reference_chain[5])) + "\n290\n");
+    EXPECT_EQ(got.status, status_done) << got.err;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// --print --lineup --csv: CR LF rows, the header with units, one row per
+// stage, the chain's row; its numbers are the JSON's.
+TEST(LineupReport, CsvOfTheStagesGivenAgainstTheReference) {
+    const Ran ran = run_line(with_receiver({"--print", "-n", "--lineup", "--csv"}));
+    ASSERT_EQ(ran.status, status_done) << ran.err;
+    std::vector<std::string> rows = split(ran.out, "\r\n");
+    ASSERT_EQ(rows.size(), 7u) << ran.out;
+    EXPECT_EQ(rows.back(), "");  // the last row ends with CR LF too
+    EXPECT_EQ(ran.out.find('\n'), ran.out.find("\r\n") + 1);
+    EXPECT_EQ(rows[0],
+              "Stage,Name,G_dB,NF_dB,Passive,IIP3_dBm,OIP3_dBm,IP3_entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,"
+              "IIP3run_dBm,IP1dBrun_dBm,Pout_dBm,Noise_dBm,IM3_dBm,Headroom_dB,NFshare_%,IP3share_%,P1dBshare_%,"
+              "T_K,Pn_dBm,DR_dB,Sensitivity_dBm,Pin_dBm,SNR_dB,Tphys_K");
+    const std::vector<std::string> header = split(rows[0], ",");
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const auto reference_field = [](std::uint32_t expected) {
+        return expected == none_bits ? std::string() : json_number(std::bit_cast<float>(expected));
+    };
+    const char* names[4] = {"LNA", "filter", "mixer", "IF"};
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(names[k]);
+        const std::vector<std::string> fields = split(rows[k + 1], ",");
+        ASSERT_EQ(fields.size(), header.size());
+        EXPECT_EQ(fields[0], std::to_string(k + 1));
+        EXPECT_EQ(fields[1], names[k]);
+        const std::uint32_t* r = reference_stages[k];
+        EXPECT_EQ(fields[column("NF_dB")], reference_field(r[0]));
+        EXPECT_EQ(fields[column("IIP3_dBm")], reference_field(r[1]));
+        EXPECT_EQ(fields[column("IP1dB_dBm")], reference_field(r[2]));
+        EXPECT_EQ(fields[column("IP1dBrun_dBm")], reference_field(r[3]));
+        EXPECT_EQ(fields[column("P1dBshare_%")], reference_field(r[4]));
+        EXPECT_EQ(fields[column("Pout_dBm")], reference_field(r[5]));
+        EXPECT_EQ(fields[column("Noise_dBm")], reference_field(r[6]));
+        EXPECT_EQ(fields[column("IM3_dBm")], reference_field(r[7]));
+        EXPECT_EQ(fields[column("Headroom_dB")], reference_field(r[8]));
+        EXPECT_EQ(fields[column("Passive")], k == 1 ? "yes" : "no");
+        EXPECT_EQ(fields[column("IP3_entered")], k == 1 ? "" : k == 3 ? "OIP3" : "IIP3");
+        for (const char* chain_only : {"T_K", "Pn_dBm", "Sensitivity_dBm", "Pin_dBm"})
+            EXPECT_EQ(fields[column(chain_only)], "") << chain_only;
+    }
+    const std::vector<std::string> chain = split(rows[5], ",");
+    ASSERT_EQ(chain.size(), header.size());
+    EXPECT_EQ(chain[0], "chain");
+    EXPECT_EQ(chain[1], "");
+    EXPECT_EQ(chain[column("G_dB")], "26");
+    EXPECT_EQ(chain[column("NF_dB")], reference_field(reference_chain[0]));
+    EXPECT_EQ(chain[column("T_K")], reference_field(reference_chain[1]));
+    EXPECT_EQ(chain[column("IIP3_dBm")], reference_field(reference_chain[2]));
+    EXPECT_EQ(chain[column("OIP3_dBm")], reference_field(reference_chain[3]));
+    EXPECT_EQ(chain[column("IP1dB_dBm")], reference_field(reference_chain[4]));
+    EXPECT_EQ(chain[column("OP1dB_dBm")], reference_field(reference_chain[5]));
+    EXPECT_EQ(chain[column("Pn_dBm")], reference_field(reference_chain[6]));
+    EXPECT_EQ(chain[column("Sensitivity_dBm")], reference_field(reference_chain[7]));
+    EXPECT_EQ(chain[column("Pin_dBm")], "-30");
+    EXPECT_EQ(chain[column("SNR_dB")], "10");
+    EXPECT_EQ(chain[column("Tphys_K")], "290");
+    EXPECT_EQ(chain[column("Pout_dBm")], "");
+}
+
+TEST(LineupReport, CsvNamesAsASpreadsheetReadsThem) {
+    const struct {
+        const char* name;
+        const char* field;
+    } cases[] = {
+        {"LNA", "LNA"},         {"", ""},                   {"a,b", "\"a,b\""},   {"5\" dish", "\"5\"\" dish\""},
+        {"=1+1", "'=1+1"},      {"+3 dB", "'+3 dB"},        {"-3 dB pad", "'-3 dB pad"},
+        {"@SUM(A1)", "'@SUM(A1)"}, {"=A1,\"x\"", "\"'=A1,\"\"x\"\"\""}, {"a=b", "a=b"}, {" =x", " =x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(csv_text_field(c.name), c.field);
+    }
+}
+
+// A lineup that fails: the CSV and the lineup's JSON go out with the field
+// empty, the reason on standard error and status 3; the panels do not count.
+TEST(LineupReport, AFailedTotalLeavesItsFieldEmpty) {
+    const Ran csv = run_line({"--print", "-n", "--lineup", "--csv", "--stage", "g=10,nf=2", "Pin=-20"});
+    EXPECT_EQ(csv.status, status_calculation_failed);
+    EXPECT_EQ(csv.err, "lineup: Pn and DR need a bandwidth B above 0 in panel 2\n");
+    const std::vector<std::string> chain = split(split(csv.out, "\r\n").at(2), ",");
+    ASSERT_EQ(chain.at(0), "chain");
+    EXPECT_EQ(chain.at(22), "");  // Pn_dBm
+    EXPECT_EQ(chain.at(24), "");  // Sensitivity_dBm
+    EXPECT_EQ(chain.at(25), "-20");
+    const Ran json = run_line({"--print", "-n", "--lineup", "--json", "--stage", "g=10,nf=2", "Pin=-20"});
+    EXPECT_EQ(json.status, status_calculation_failed);
+    EXPECT_TRUE(json.out.ends_with("\"failed\": {\"lineup\": \"Pn and DR need a bandwidth B above 0 in panel 2\"}}\n"))
+        << json.out;
+    EXPECT_EQ(json.out.find("\"Pn\": -"), std::string::npos) << json.out;
+}
+
+// --stage in place of the lineup file; NAME=VALUE settings over the file's;
+// --save writes the lineup only when the command line changed it.
+TEST(LineupReport, StagesAndSettingsInPlaceOfTheFileAndSaved) {
+    TempDir dir;
+    const std::string values = dir.file("rx.dat");
+    const std::string kept = dir.file("rx.lineup");
+    const std::string old_form = "15,1.2,5,LNA\n10,8,,mixer\n";
+    std::ofstream(kept, std::ios::binary) << old_form;
+
+    // Neither stages nor settings: the file stays as it is, in its form.
+    Ran ran = run_line({"--print", "--save", "-f", values, "B=10", "Poff=1", "Pon=2"});
+    EXPECT_EQ(ran.status, status_done) << ran.err;
+    EXPECT_EQ(read_file(kept), old_form);
+
+    // --stage: the file's stages are not used, nor written without --save.
+    ran = run_line({"--print", "--get", "lineup.G", "-f", values, "B=10", "--stage", "g=-3,name=pad"});
+    EXPECT_EQ(ran.out, "-3\n");
+    EXPECT_EQ(read_file(kept), old_form);
+
+    // A setting over the file's stages, saved with them in the new form.
+    ran = run_line({"--print", "--save", "-f", values, "B=10", "Poff=1", "Pon=2", "Pin=-40", "Tphys=300"});
+    EXPECT_EQ(ran.status, status_done) << ran.err;
+    EXPECT_EQ(read_file(kept), lineup::lineup_file_text({lineup::Stage("LNA", 15.0f, 1.2f, 5.0f),
+                                                          lineup::Stage("mixer", 10.0f, 8.0f, std::nullopt)},
+                                                         {-40.0f, std::nullopt, 300.0f}));
+    ran = run_line({"--print", "--get", "lineup.Pin,lineup.Tphys,lineup.SNR", "-f", values, "B=10"});
+    EXPECT_EQ(ran.out, "-40\n300\n0\n");
+
+    // --stage with --save: the stages and the settings of the command line.
+    ran = run_line({"--print", "--save", "--lineup", "-f", values, "B=10", "--stage", "g=-2,name=a,b",
+                    "--stage", "g=20,nf=3,oip3=30", "SNR=6"});
+    EXPECT_EQ(ran.status, status_done) << ran.err;
+    EXPECT_EQ(read_file(kept), lineup::lineup_file_text({lineup::Stage("a,b", -2.0f, std::nullopt, std::nullopt),
+                                                          lineup::Stage("", 20.0f, 3.0f, std::nullopt, 30.0f)},
+                                                         {std::nullopt, 6.0f, std::nullopt}));
+    EXPECT_NE(ran.out.find(" 1 a,b "), std::string::npos) << ran.out;
+
+    // No file yet and a setting alone: the lineup file is made.
+    TempDir fresh;
+    ran = run_line({"--print", "--save", "-f", fresh.file("x.dat"), "B=1", "Poff=1", "Pon=2", "SNR=3"});
+    EXPECT_EQ(ran.status, status_done) << ran.err;
+    EXPECT_EQ(read_file(fresh.file("x.lineup")), lineup::lineup_file_text({}, {std::nullopt, 3.0f, std::nullopt}));
 }
 
 TEST(JsonReport, ShortestTextOfTheSingle) {

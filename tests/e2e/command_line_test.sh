@@ -56,7 +56,7 @@ row() {
 version="$(sed -n 's/^project(noimd VERSION \([0-9][0-9.]*\).*/\1/p' "$REPO/CMakeLists.txt")"
 usage="Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]"
 title="░░░░░░░░░░░░░░░░░░░░░░░░ RX Noise & IMD Calculations ░░░░░░░░░░░░░░░░░░░░░░░░░░░"
-inputs="the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1"
+inputs="the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1 and the lineup's Pin, SNR, Tphys"
 lineup_title="░░░░░░░░░░░░░░░░░░░░░ RX Lineup: Cascaded Gain, NF and IP3 ░░░░░░░░░░░░░░░░░░░░░"
 mkdir "$WORK/adir"
 # Lineups beside values files that do not exist (all values 0).
@@ -68,7 +68,7 @@ mkdir adir/dir.lineup
 OK="B=1 Poff=1 Pon=2"
 # The JSON's units of the inputs and results.
 units='"units": {"G": "dB", "Pi": "dBm", "IM": "dBc", "Pix": "dBm", "B": "kHz", "NF": "dB", "T": "K", "ENR": "dB", "Pon": "linear", "Poff": "linear", "NF2": "dB", "G1": "dB", "IP3i": "dBm", "IP3o": "dBm", "IMx": "dBc", "IMxLevel": "dBm", "Pn": "dBm", "Urms": "uV", "DR": "dB", "NFtot": "dB", "Ttot": "K", "NF1": "dB", "T1": "K"}'
-figures="the figures are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1, IP3i, IP3o, IMx, IMxLevel, Pn, Urms, DR, NFtot, Ttot, NF1, T1, lineup.G, lineup.NF, lineup.T, lineup.IIP3, lineup.OIP3, lineup.Pn, lineup.DR"
+figures="the figures are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1, IP3i, IP3o, IMx, IMxLevel, Pn, Urms, DR, NFtot, Ttot, NF1, T1, lineup.G, lineup.NF, lineup.T, lineup.IIP3, lineup.OIP3, lineup.Pn, lineup.DR, lineup.IP1dB, lineup.OP1dB, lineup.Sensitivity, lineup.Pin, lineup.SNR, lineup.Tphys"
 
 echo "argument lists"
 row 0 "$usage" "" --help
@@ -144,7 +144,21 @@ row 2 "" "noimd: --no-file needs --print (the calculator itself keeps a file)" -
 row 2 "" "noimd: --no-file and --file do not go together" --print -n -f adir/chain.dat
 row 2 "" "noimd: --no-file and --save do not go together (no file to save to)" --print --no-file --save
 row 2 "" "noimd: --lineup needs --print" --lineup -f adir/chain.dat
-row 2 "" "noimd: --json and --lineup do not go together (the JSON holds the lineup)" --print --json --lineup
+lineup_units='"units": {"G": "dB", "NF": "dB", "T": "K", "IIP3": "dBm", "OIP3": "dBm", "Pn": "dBm", "DR": "dB", "IP1dB": "dBm", "OP1dB": "dBm", "Sensitivity": "dBm", "Pin": "dBm", "SNR": "dB", "Tphys": "K", "Pout": "dBm", "Noise": "dBm", "IM3": "dBm", "Headroom": "dB", "shares": "%"}'
+# The lineup's JSON alone: an empty lineup, the settings in use.
+row 0 '{"lineup": {"stages": [], "SNR": 0, "Tphys": 290, '"$lineup_units"'}, "failed": {}}' "" --print --json --lineup
+row 0 "Stage,Name,G_dB,NF_dB,Passive,IIP3_dBm,OIP3_dBm,IP3_entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,IIP3run_dBm,IP1dBrun_dBm,Pout_dBm,Noise_dBm,IM3_dBm,Headroom_dB,NFshare_%,IP3share_%,P1dBshare_%,T_K,Pn_dBm,DR_dB,Sensitivity_dBm,Pin_dBm,SNR_dB,Tphys_K"$'\r' \
+    "" --print --lineup --csv -f adir/chain.dat B=10
+row 0 "$lineup_title" "" --print --lineup -n --stage g=-2 --stage G=15,NF=1.5,OIP3=20,name=LNA,2 B=10 Pin=-30
+row 2 "" "noimd: --stage 2 'g=-7,nf=7,iip3=10,oip3=3': iip3 and oip3 do not go together (give the one the datasheet gives)" \
+    --print --stage g=1,nf=1 --stage g=-7,nf=7,iip3=10,oip3=3
+row 2 "" "noimd: --stage 1 'g=15': nf is missing: a stage with g above 0 is an amplifier and needs its NF" --print --stage g=15
+row 2 "" "noimd: --stage 1 'g=1,nf=1,name=\\e]0;x\\a': name '\\e]0;x\\a' holds a character a name may not hold (printable ASCII only)" \
+    --print --stage "$(printf 'g=1,nf=1,name=\033]0;x\007')"
+row 2 "" "noimd: --stage 13 'g=1,nf=1': a lineup holds at most 12 stages" --print $(for _ in $(seq 13); do printf -- '--stage g=1,nf=1 '; done)
+row 2 "" "noimd: --stage needs --print" --stage g=1,nf=1
+row 2 "" "noimd: --csv needs --lineup (the CSV is the lineup's stage table)" --print --csv
+row 2 "" "noimd: 'Tphys=0': Tphys must be above 0 K" --print --lineup Tphys=0
 row 2 "" "noimd: x.lineup: the lineup file beside it would be x.lineup itself; give the values file another extension" \
     -f x.lineup
 row 2 "" "noimd: adir/chain.lineup: the lineup file beside it would be chain.lineup itself; give the values file another extension" \
@@ -281,6 +295,12 @@ complete_words() {
 [ "$(complete_words noimd --print --g)" = "--get" ] || fail "completion of --g: $(complete_words noimd --print --g)"
 [ "$(complete_words noimd --print --n)" = "--no-file" ] || fail "completion of --n: $(complete_words noimd --print --n)"
 [ "$(complete_words noimd --print --l)" = "--lineup" ] || fail "completion of --l: $(complete_words noimd --print --l)"
+[ "$(complete_words noimd --print --s)" = "--save --stage" ] || fail "completion of --s: $(complete_words noimd --print --s)"
+[ "$(complete_words noimd --print --lineup --c)" = "--csv" ] || fail "completion of --c: $(complete_words noimd --print --lineup --c)"
+[ "$(complete_words noimd --print --stage g)" = "g=" ] || fail "completion after --stage: $(complete_words noimd --print --stage g)"
+[ "$(complete_words noimd --print --stage g=1,n)" = "g=1,name= g=1,nf=" ] ||
+    fail "completion inside a SPEC: $(complete_words noimd --print --stage g=1,n)"
+[ "$(complete_words noimd --print P)" = "Pi= Pin= Pix= Poff= Pon=" ] || fail "completion of P: $(complete_words noimd --print P)"
 [ "$(complete_words noimd --print N)" = "NF2= NF=" ] || fail "completion of N: $(complete_words noimd --print N)"
 [ "$(complete_words noimd -f ke)" = "kept.dat" ] || fail "completion after -f: $(complete_words noimd -f ke)"
 if command -v jq >/dev/null; then
@@ -299,6 +319,50 @@ if command -v jq >/dev/null; then
         jq -c '[(.lineup | has("Pn"), has("DR"), has("NF")), .failed.lineup]')"
     [ "$got" = '[false,false,true,"Pn and DR need a bandwidth B above 0 in panel 2"]' ] || fail "jq lineup, B 0: $got"
 fi
+
+echo "a lineup given with --stage: its JSON, its CSV and --get, as a hand calculation gives them"
+receiver=(--stage g=15,nf=1.5,iip3=5,op1db=18,name=LNA --stage g=-2,name=filter
+    --stage g=-7,nf=7,iip3=10,op1db=3,name=mixer --stage g=20,nf=3,oip3=35,op1db=20,name=IF
+    Pin=-30 SNR=10 B=10)
+if command -v jq >/dev/null; then
+    got="$(env -u TERM "$NOIMD" --print --lineup --json -n "${receiver[@]}" | jq -r '.lineup |
+        [(.G, .NF, .T, .IIP3, .OIP3, .IP1dB, .OP1dB, .Pn, .Sensitivity | . * 100 | round / 100),
+         (.stages[] | .output | .Pout, (.Headroom // "-"), (.IM3, .Noise | . * 10 | round / 10))] | join(" ")')"
+    [ "$got" = "26 2.75 255.81 -3.87 22.13 -7.11 17.89 -131.25 -121.25 -15 33 -85 -117.5 -17 - -87 -119.4 -24 27 -76.7 -125.9 -4 24 -56.3 -105.3" ] ||
+        fail "the receiver's JSON: $got"
+    got="$(env -u TERM "$NOIMD" --print --lineup --json -n "${receiver[@]}" |
+        jq -c '[.lineup.stages[] | [.passive, .IP3entered, .IIP3, .OIP3]]')"
+    [ "$got" = '[[false,"IIP3",5,20],[true,null,null,null],[false,"IIP3",10,3],[false,"OIP3",15,35]]' ] ||
+        fail "the stages' kinds: $got"
+fi
+run --print --lineup --csv -n "${receiver[@]}"
+[ "$STATUS" = 0 ] && [ -z "$ERR" ] || fail "--csv: status $STATUS, '$ERR'"
+[ "$(tr -cd '\r' <"$WORK/out" | wc -c)" = 6 ] && [ "$(wc -l <"$WORK/out")" = 6 ] || fail "--csv: not six CR LF rows"
+[ "$(sed -n 6p "$WORK/out" | cut -d, -f1-4,25)" = $'chain,,26,2.746467,-121.2534' ] ||
+    fail "--csv chain row: $(sed -n 6p "$WORK/out")"
+[ "$(sed -n 3p "$WORK/out" | cut -d, -f1-5,15)" = '2,filter,-2,2.0000253,yes,-17' ] ||
+    fail "--csv filter row: $(sed -n 3p "$WORK/out")"
+[ "$(env -u TERM "$NOIMD" --print -n --get lineup.IP1dB,lineup.Sensitivity,lineup.Pin "${receiver[@]}" | paste -sd' ')" = \
+    "-7.1141787 -121.2534 -30" ] || fail "--get of the receiver"
+run --print --lineup --csv -n --stage "g=1,nf=1,name==1+2,\"x\"" B=1
+[ "$(sed -n 2p "$WORK/out" | cut -c 1-17)" = "1,\"'=1+2,\"\"x\"\"\",1" ] || fail "--csv name: $(sed -n 2p "$WORK/out")"
+
+echo "--save writes the lineup that --stage or a chain setting changed, after the values"
+mkdir saves
+printf '15,1.2,5,LNA\n' >saves/rx.lineup
+run --print --save -f saves/rx.dat $OK
+[ "$(cat saves/rx.lineup)" = "15,1.2,5,LNA" ] || fail "a save without a lineup change rewrote the lineup"
+run --print --save -f saves/rx.dat $OK "${receiver[@]}"
+[ "$STATUS" = 0 ] || fail "--save --stage: status $STATUS, '$ERR'"
+[ "$(head -n 1 saves/rx.lineup)" = "# noimd lineup 2" ] && [ "$(grep -c '^[^#]' saves/rx.lineup)" = 6 ] ||
+    fail "--save --stage wrote: $(cat saves/rx.lineup)"
+[ "$(env -u TERM "$NOIMD" --print -f saves/rx.dat --get lineup.OP1dB,lineup.Pin,lineup.SNR)" = "$(printf '17.885822\n-30\n10')" ] ||
+    fail "the saved lineup reads back: $(env -u TERM "$NOIMD" --print -f saves/rx.dat --get lineup.OP1dB,lineup.Pin,lineup.SNR 2>&1)"
+
+mkdir saves/dir.lineup
+run --print --lineup --save -f saves/dir.dat B=1 --stage g=1,nf=1
+[ "$STATUS" = 1 ] && [ "$ERR" = "noimd: cannot save saves/dir.lineup: Is a directory" ] && [ -f saves/dir.dat ] ||
+    fail "a lineup that cannot be saved: status $STATUS, '$ERR'"
 
 echo "the README's screen is the program's own --print"
 readme_block="$(awk '$0 == "<!-- screen -->" { on = 1; next } $0 == "<!-- /screen -->" { on = 0 } on' "$REPO/README.md" |
