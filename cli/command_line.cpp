@@ -87,15 +87,6 @@ std::string input_list() {
 
 ParseResult failed(std::string message) { return {std::nullopt, {std::move(message)}}; }
 
-// The text in single quotes, built by appending ("'" + std::string&& trips
-// a false -Wrestrict in GCC 12 at -O3).
-std::string in_quotes(std::string_view text) {
-    std::string out = "'";
-    out += text;
-    out += '\'';
-    return out;
-}
-
 // "-f" or "--file", as the argument just read by getopt_long spelt it: the
 // long form is "--file=NAME" in one argument or "--file" (or an abbreviation)
 // followed by NAME; "-f" may close a group of letters ("-Vf NAME").
@@ -129,7 +120,7 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
                 return UsageError{std::string(result) + " is a result and cannot be set; the inputs are " +
                                   input_list()};
         }
-        return UsageError{in_quotes(console::printable(name)) + " is not an input; the inputs are " + input_list()};
+        return UsageError{console::quoted(name) + " is not an input; the inputs are " + input_list()};
     }
     const char* shown_name = found != nullptr ? found->name : setting->name;
     const console::ParsedNumber number = console::parse_number(text);
@@ -147,7 +138,7 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
     }
     if (setting != nullptr) {
         if (setting->setting == &lineup::ChainSettings::Tphys && !(number.value > 0.0f))
-            return UsageError{"'" + console::printable(argument) + "': Tphys must be above 0 K"};
+            return UsageError{console::quoted(argument) + ": Tphys must be above 0 K"};
         line.settings.push_back({setting->setting, setting->name, number.value, std::string(argument)});
         return std::nullopt;
     }
@@ -196,7 +187,7 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<const F
 // An argument that is not an option: NAME=VALUE or nothing.
 std::optional<UsageError> read_argument(std::string_view argument, CommandLine& line) {
     if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
-        return UsageError{in_quotes(console::printable(argument)) + " is neither an option nor NAME=VALUE"};
+        return UsageError{console::quoted(argument) + " is neither an option nor NAME=VALUE"};
     return read_assignment(argument, line);
 }
 
@@ -264,8 +255,8 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
     if (line.help || line.version) return {line, {}};
     if (!line.print) {
         if (!line.assignments.empty())
-            return failed("'" + console::printable(line.assignments.front().argument) + "' needs --print");
-        if (!line.settings.empty()) return failed("'" + console::printable(line.settings.front().argument) + "' needs --print");
+            return failed(console::quoted(line.assignments.front().argument) + " needs --print");
+        if (!line.settings.empty()) return failed(console::quoted(line.settings.front().argument) + " needs --print");
         if (!line.stages.empty()) return failed("--stage needs --print");
         if (line.csv) return failed("--csv needs --print --lineup");
         if (line.json) return failed("--json needs --print");

@@ -166,7 +166,11 @@ std::string json_report(const PrintRun& run, const LineupRun* lineup) {
 }
 
 std::string json_lineup_report(const LineupRun& lineup) {
-    std::string out = "{" + lineup_member(lineup) + ", \"failed\": {";
+    // Built by appending ("{" + std::string&& trips a false -Wrestrict in
+    // GCC 12 at -O3).
+    std::string out = "{";
+    out += lineup_member(lineup);
+    out += ", \"failed\": {";
     add_lineup_failure(out, true, lineup);
     return out + "}}\n";
 }

@@ -32,12 +32,12 @@ std::optional<std::string> read_value(const char* key, std::string_view text, st
         return std::nullopt;
     }
     switch (number.rejection) {
-        case console::Rejection::overflow: return "'" + console::printable(pair) + "': the number overflows";
+        case console::Rejection::overflow: return console::quoted(pair) + ": the number overflows";
         case console::Rejection::type_mismatch:
-            return "'" + console::printable(pair) + "': the number does not fit its type mark";
+            return console::quoted(pair) + ": the number does not fit its type mark";
         case console::Rejection::plain: break;
     }
-    return "'" + console::printable(pair) + "': not a number";
+    return console::quoted(pair) + ": not a number";
 }
 
 std::optional<std::string> read_pairs(std::string_view spec, std::array<std::optional<float>, key_count>& values,
@@ -50,7 +50,7 @@ std::optional<std::string> read_pairs(std::string_view spec, std::array<std::opt
         const std::string_view key = pair.substr(0, equals);
         if (equals == std::string_view::npos) {
             if (pair.empty()) return std::string("a key=value pair is empty; the keys are ") + stage_keys;
-            return "'" + console::printable(pair) + "' is not key=value; the keys are " + stage_keys;
+            return console::quoted(pair) + " is not key=value; the keys are " + stage_keys;
         }
         if (same_key(key, "name")) {
             // The rest, commas and all.
@@ -62,7 +62,7 @@ std::optional<std::string> read_pairs(std::string_view spec, std::array<std::opt
             if (same_key(key, key_names[k])) found = k;
         }
         if (found == key_count)
-            return "'" + console::printable(key) + "' is not a key; the keys are " + stage_keys;
+            return console::quoted(key) + " is not a key; the keys are " + stage_keys;
         if (values[found]) return std::string(key_names[found]) + " is given twice";
         if (auto error = read_value(key_names[found], pair.substr(equals + 1), values[found])) return error;
         if (comma == std::string_view::npos) return std::nullopt;

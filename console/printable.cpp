@@ -85,6 +85,15 @@ std::string printable(std::string_view text, std::size_t most) { return escaped(
 
 std::string printable_whole(std::string_view text) { return escaped(text, 0, false); }
 
+// Built by appending: "'" + std::string&& trips a false -Wrestrict in GCC 12
+// at -O3.
+std::string quoted(std::string_view text) {
+    std::string out = "'";
+    out += printable(text);
+    out += '\'';
+    return out;
+}
+
 std::string screen_codes_of(std::string_view text) {
     std::string codes;
     while (!text.empty()) {

@@ -21,6 +21,9 @@ std::string printable(std::string_view text, std::size_t most = printable_length
 // The same escaping, never cut (for messages that shorten names themselves).
 std::string printable_whole(std::string_view text);
 
+// printable(text) in single quotes, as messages quote what they were given.
+std::string quoted(std::string_view text);
+
 // The length of the valid UTF-8 character at the start of `text` (1 to 4),
 // or 0 when the first byte does not begin one (overlong forms, surrogates
 // and values above U+10FFFF do not count as valid). `code` receives it.
