@@ -271,7 +271,8 @@ TEST(InfoPages, NoteToTheUserStatesTheLicence) {
         for (int row = block.first; row <= block.last; ++row) {
             std::string line = screen.row_text(row);
             line.erase(line.find_last_not_of(' ') + 1);
-            text += " " + line.substr(line.find_first_not_of(' '));
+            text += ' ';
+            text += line.substr(line.find_first_not_of(' '));
         }
         for (const std::string& phrase : block.phrases) {
             EXPECT_NE(text.find(phrase), std::string::npos) << phrase << " in:" << text;
