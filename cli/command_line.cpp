@@ -1,11 +1,11 @@
 #include "cli/command_line.h"
 
 #include <array>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
 #include "cli/figures.h"
+#include "cli/same_name.h"
 #include "cli/stage_spec.h"
 #include "console/number_entry.h"
 #include "console/printable.h"
@@ -64,15 +64,6 @@ constexpr option options[] = {
 // answer ':' for a missing argument. It prints nothing itself (opterr is
 // cleared as well).
 constexpr const char* short_options = "-:hVf:n";
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 std::string input_list() {
     std::string list;

@@ -1,9 +1,9 @@
 #include "cli/figures.h"
 
-#include <cctype>
 
 #include "calc/formulas/lineup_cascade.h"
 #include "cli/print_run.h"
+#include "cli/same_name.h"
 #include "failure/run_failure.h"
 
 namespace noimd {
@@ -76,15 +76,6 @@ constexpr Figure table[] = {
 };
 
 constexpr std::string_view lineup_prefix = "lineup.";
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -1,22 +1,14 @@
 #include "cli/stage_spec.h"
 
 #include <array>
-#include <cctype>
 
+#include "cli/same_name.h"
 #include "console/printable.h"
 #include "console/number_entry.h"
 
 namespace noimd {
 
 namespace {
-
-bool same_key(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    }
-    return true;
-}
 
 enum Key : std::size_t { g, nf, iip3, oip3, op1db, key_count };
 constexpr std::array<const char*, key_count> key_names = {"g", "nf", "iip3", "oip3", "op1db"};
@@ -52,14 +44,14 @@ std::optional<std::string> read_pairs(std::string_view spec, std::array<std::opt
             if (pair.empty()) return std::string("a key=value pair is empty; the keys are ") + stage_keys;
             return console::quoted(pair) + " is not key=value; the keys are " + stage_keys;
         }
-        if (same_key(key, "name")) {
+        if (same_name(key, "name")) {
             // The rest, commas and all.
             name = std::string(spec.substr(equals + 1));
             return std::nullopt;
         }
         std::size_t found = key_count;
         for (std::size_t k = 0; k < key_count; ++k) {
-            if (same_key(key, key_names[k])) found = k;
+            if (same_name(key, key_names[k])) found = k;
         }
         if (found == key_count)
             return console::quoted(key) + " is not a key; the keys are " + stage_keys;

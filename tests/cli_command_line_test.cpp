@@ -23,6 +23,16 @@ ParseResult parse(std::vector<std::string> arguments) {
     return parse_command_line(static_cast<int>(arguments.size()), argv.data());
 }
 
+// The arguments are refused with exactly this message.
+void expect_usage_error(const std::vector<std::string>& arguments, const std::string& message) {
+    std::string joined;
+    for (const std::string& argument : arguments) joined += argument + " ";
+    SCOPED_TRACE(joined);
+    const ParseResult result = parse(arguments);
+    ASSERT_FALSE(result.line);
+    EXPECT_EQ(result.error.message, message);
+}
+
 // "-f", "--file" and so on from the option lines of the help text (those
 // that start with blanks and a hyphen).
 std::set<std::string> options_in_help() {
@@ -157,14 +167,7 @@ TEST(CommandLine, UsageErrorsOfGetAndNoFile) {
         {{"--print", "-n", "--save"}, "--no-file and --save do not go together (no file to save to)"},
         {{"--print", "--no-file=yes"}, "option '--no-file' takes no value"},
     };
-    for (const auto& c : cases) {
-        std::string joined;
-        for (const std::string& argument : c.arguments) joined += argument + " ";
-        SCOPED_TRACE(joined);
-        const ParseResult result = parse(c.arguments);
-        ASSERT_FALSE(result.line);
-        EXPECT_EQ(result.error.message, c.message);
-    }
+    for (const auto& c : cases) expect_usage_error(c.arguments, c.message);
 }
 
 // --stage: the keys in any case and order, the number reader's forms, a
@@ -214,8 +217,8 @@ TEST(CommandLine, CsvAndJsonGoWithTheLineup) {
     }
 }
 
-// Every error of --stage names the stage and the key, and quotes the SPEC
-// with its controls escaped.
+// Every error of --stage names the stage and the key, and quotes the stage's
+// text with its controls escaped.
 TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
     const std::string keys = "; the keys are g, nf, iip3, oip3, op1db, name";
     std::vector<std::string> twelve;
@@ -262,14 +265,7 @@ TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
          "'Pin2' is not an input; the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1 and the "
          "lineup's Pin, SNR, Tphys"},
     };
-    for (const auto& c : cases) {
-        std::string joined;
-        for (const std::string& argument : c.arguments) joined += argument + " ";
-        SCOPED_TRACE(joined);
-        const ParseResult result = parse(c.arguments);
-        ASSERT_FALSE(result.line);
-        EXPECT_EQ(result.error.message, c.message);
-    }
+    for (const auto& c : cases) expect_usage_error(c.arguments, c.message);
     twelve.insert(twelve.begin(), "--print");
     EXPECT_TRUE(parse(twelve).line);
     twelve.insert(twelve.end(), {"--stage", "g=2,nf=2,name=13th"});
