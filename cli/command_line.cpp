@@ -14,19 +14,6 @@ namespace noimd {
 
 namespace {
 
-// The twelve inputs by their screen names, in the order of the values file.
-struct InputName {
-    const char* name;
-    float SavedValues::*input;
-};
-
-constexpr std::array<InputName, 12> inputs = {{
-    {"G", &SavedValues::G},     {"Pi", &SavedValues::Pi},     {"IM", &SavedValues::IM},
-    {"Pix", &SavedValues::Pix}, {"B", &SavedValues::B},       {"NF", &SavedValues::NF},
-    {"T", &SavedValues::T},     {"ENR", &SavedValues::ENR},   {"Pon", &SavedValues::Pon},
-    {"Poff", &SavedValues::Poff}, {"NF2", &SavedValues::NF2}, {"G1", &SavedValues::G1},
-}};
-
 // The lineup's chain settings.
 struct SettingName {
     const char* name;
@@ -38,10 +25,6 @@ constexpr std::array<SettingName, 3> settings = {{
     {"SNR", &lineup::ChainSettings::SNR},
     {"Tphys", &lineup::ChainSettings::Tphys},
 }};
-
-// Values a NAME=VALUE argument could mean but that only a calculation sets.
-constexpr std::array<const char*, 11> results = {"IP3i", "IP3o", "IMx",  "IMxLevel", "Pn", "Urms",
-                                                 "DR",   "NFtot", "Ttot", "NF1",     "T1"};
 
 enum OptionCode : int { print_code = 256, json_code, save_code, lineup_code, get_code, stage_code, csv_code };
 
@@ -65,11 +48,21 @@ constexpr option options[] = {
 // cleared as well).
 constexpr const char* short_options = "-:hVf:n";
 
+// The inputs and results of the figure table (not the lineup's figures):
+// what a NAME=VALUE argument may name, in the order of the values file.
+const Figure* main_figure(std::string_view name) {
+    for (const Figure& figure : figure_table()) {
+        if (!is_lineup_figure(figure) && same_name(name, figure.name)) return &figure;
+    }
+    return nullptr;
+}
+
 std::string input_list() {
     std::string list;
-    for (const InputName& input : inputs) {
+    for (const Figure& figure : figure_table()) {
+        if (figure.source != FigureSource::input) continue;
         if (!list.empty()) list += ", ";
-        list += input.name;
+        list += figure.name;
     }
     list += " and the lineup's ";
     for (const SettingName& setting : settings) list += std::string(&setting == settings.data() ? "" : ", ") + setting.name;
@@ -97,22 +90,15 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const std::string_view text = argument.substr(equals + 1);
-    const InputName* found = nullptr;
-    for (const InputName& input : inputs) {
-        if (same_name(name, input.name)) found = &input;
-    }
+    const Figure* found = main_figure(name);
+    if (found != nullptr && found->source != FigureSource::input)
+        return UsageError{std::string(found->name) + " is a result and cannot be set; the inputs are " + input_list()};
     const SettingName* setting = nullptr;
     for (const SettingName& candidate : settings) {
         if (same_name(name, candidate.name)) setting = &candidate;
     }
-    if (found == nullptr && setting == nullptr) {
-        for (const char* result : results) {
-            if (same_name(name, result))
-                return UsageError{std::string(result) + " is a result and cannot be set; the inputs are " +
-                                  input_list()};
-        }
+    if (found == nullptr && setting == nullptr)
         return UsageError{console::quoted(name) + " is not an input; the inputs are " + input_list()};
-    }
     const char* shown_name = found != nullptr ? found->name : setting->name;
     const console::ParsedNumber number = console::parse_number(text);
     if (!number.ok) {
@@ -133,7 +119,7 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
         line.settings.push_back({setting->setting, setting->name, number.value, std::string(argument)});
         return std::nullopt;
     }
-    line.assignments.push_back({found->input, found->name, number.value, std::string(argument)});
+    line.assignments.push_back({found->saved, found->name, number.value, std::string(argument)});
     return std::nullopt;
 }
 
