@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/figures.h"
+#include "cli/number_argument.h"
 #include "cli/same_name.h"
 #include "cli/stage_spec.h"
 #include "console/number_entry.h"
@@ -101,18 +102,7 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
         return UsageError{console::quoted(name) + " is not an input; the inputs are " + input_list()};
     const char* shown_name = found != nullptr ? found->name : setting->name;
     const console::ParsedNumber number = console::parse_number(text);
-    if (!number.ok) {
-        const std::string quoted = console::printable(std::string(shown_name) + "=" + std::string(text));
-        switch (number.rejection) {
-            case console::Rejection::overflow:
-                return UsageError{"'" + quoted + "': the number overflows"};
-            case console::Rejection::type_mismatch:
-                return UsageError{"'" + quoted + "': the number does not fit its type mark"};
-            case console::Rejection::plain:
-                break;
-        }
-        return UsageError{"'" + quoted + "': not a number"};
-    }
+    if (!number.ok) return UsageError{number_refusal(std::string(shown_name) + "=" + std::string(text), number.rejection)};
     if (setting != nullptr) {
         if (setting->setting == &lineup::ChainSettings::Tphys && !(number.value > 0.0f))
             return UsageError{console::quoted(argument) + ": Tphys must be above 0 K"};

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cli/number_argument.h"
 #include "cli/same_name.h"
 #include "console/printable.h"
 #include "console/number_entry.h"
@@ -23,13 +24,7 @@ std::optional<std::string> read_value(const char* key, std::string_view text, st
         value = number.value;
         return std::nullopt;
     }
-    switch (number.rejection) {
-        case console::Rejection::overflow: return console::quoted(pair) + ": the number overflows";
-        case console::Rejection::type_mismatch:
-            return console::quoted(pair) + ": the number does not fit its type mark";
-        case console::Rejection::plain: break;
-    }
-    return console::quoted(pair) + ": not a number";
+    return number_refusal(pair, number.rejection);
 }
 
 std::optional<std::string> read_pairs(std::string_view spec, std::array<std::optional<float>, key_count>& values,
