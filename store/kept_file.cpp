@@ -384,15 +384,16 @@ void replace_kept_file(const std::string& path, std::string_view contents) {
     std::optional<LockedFile> old = open_locked(directory, end.name);
     const bool exists = old.has_value();
 
+    const auto write_old_in_place = [&] {
+        write_in_place(old->file.get(), old->status.st_size, contents);
+        if (!old->file.close()) fail(errno);
+    };
+
     TempFile temp(directory, end.name);
     if (temp.fd() < 0) {
         const int error = errno;
         // The directory takes no new file; the file itself may still be written.
-        if (exists && (error == EACCES || error == EPERM)) {
-            write_in_place(old->file.get(), old->status.st_size, contents);
-            if (!old->file.close()) fail(errno);
-            return;
-        }
+        if (exists && (error == EACCES || error == EPERM)) return write_old_in_place();
         fail(error);
     }
     if (exists) {
@@ -403,9 +404,7 @@ void replace_kept_file(const std::string& path, std::string_view contents) {
         // shares: write the old one where it stands.
         if (made.st_gid != old->status.st_gid && (old->status.st_mode & S_IWGRP) != 0) {
             temp.remove();
-            write_in_place(old->file.get(), old->status.st_size, contents);
-            if (!old->file.close()) fail(errno);
-            return;
+            return write_old_in_place();
         }
     }
     const mode_t mode = exists ? (old->status.st_mode & 07777) : new_file_mode();
