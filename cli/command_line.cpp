@@ -1,6 +1,5 @@
 #include "cli/command_line.h"
 
-#include <array>
 #include <string_view>
 #include <utility>
 
@@ -14,18 +13,6 @@
 namespace noimd {
 
 namespace {
-
-// The lineup's chain settings.
-struct SettingName {
-    const char* name;
-    std::optional<float> lineup::ChainSettings::*setting;
-};
-
-constexpr std::array<SettingName, 3> settings = {{
-    {"Pin", &lineup::ChainSettings::Pin},
-    {"SNR", &lineup::ChainSettings::SNR},
-    {"Tphys", &lineup::ChainSettings::Tphys},
-}};
 
 enum OptionCode : int { print_code = 256, json_code, save_code, lineup_code, get_code, stage_code, csv_code };
 
@@ -66,7 +53,11 @@ std::string input_list() {
         list += figure.name;
     }
     list += " and the lineup's ";
-    for (const SettingName& setting : settings) list += std::string(&setting == settings.data() ? "" : ", ") + setting.name;
+    const char* between = "";
+    for (const lineup::SettingName& setting : lineup::setting_names) {
+        list.append(between).append(setting.name);
+        between = ", ";
+    }
     return list;
 }
 
@@ -94,8 +85,8 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
     const Figure* found = main_figure(name);
     if (found != nullptr && found->source != FigureSource::input)
         return UsageError{std::string(found->name) + " is a result and cannot be set; the inputs are " + input_list()};
-    const SettingName* setting = nullptr;
-    for (const SettingName& candidate : settings) {
+    const lineup::SettingName* setting = nullptr;
+    for (const lineup::SettingName& candidate : lineup::setting_names) {
         if (same_name(name, candidate.name)) setting = &candidate;
     }
     if (found == nullptr && setting == nullptr)
@@ -104,9 +95,9 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
     const console::ParsedNumber number = console::parse_number(text);
     if (!number.ok) return UsageError{number_refusal(std::string(shown_name) + "=" + std::string(text), number.rejection)};
     if (setting != nullptr) {
-        if (setting->setting == &lineup::ChainSettings::Tphys && !(number.value > 0.0f))
+        if (setting->member == &lineup::ChainSettings::Tphys && !(number.value > 0.0f))
             return UsageError{console::quoted(argument) + ": Tphys must be above 0 K"};
-        line.settings.push_back({setting->setting, setting->name, number.value, std::string(argument)});
+        line.settings.push_back({setting->member, setting->name, number.value, std::string(argument)});
         return std::nullopt;
     }
     line.assignments.push_back({found->saved, found->name, number.value, std::string(argument)});

@@ -47,6 +47,15 @@ struct ChainSettings {
     float tphys() const { return Tphys.value_or(290.0f); }
 };
 
+// The settings by the names the lineup file and the command line give them,
+// in the order the file writes them.
+struct SettingName {
+    const char* name;
+    std::optional<float> ChainSettings::*member;
+};
+inline constexpr SettingName setting_names[] = {
+    {"Pin", &ChainSettings::Pin}, {"SNR", &ChainSettings::SNR}, {"Tphys", &ChainSettings::Tphys}};
+
 // Same names and bit for bit the same numbers, present in the same fields.
 bool same_stages(const std::vector<Stage>& a, const std::vector<Stage>& b);
 bool same_settings(const ChainSettings& a, const ChainSettings& b);

@@ -102,14 +102,6 @@ std::optional<Stage> stage_line(std::string_view line) {
     return stage;
 }
 
-using SettingMember = std::optional<float> ChainSettings::*;
-struct SettingName {
-    std::string_view name;
-    SettingMember member;
-};
-constexpr SettingName setting_names[] = {
-    {"Pin", &ChainSettings::Pin}, {"SNR", &ChainSettings::SNR}, {"Tphys", &ChainSettings::Tphys}};
-
 // "NAME=VALUE" for a setting not set yet; false when the line is none.
 bool setting_line(std::string_view line, ChainSettings& settings) {
     const std::size_t equals = line.find('=');
