@@ -11,6 +11,11 @@ void print_at(TextScreen& screen, int row, int column, std::string_view text) {
     screen.print_line(text);
 }
 
+void put_at(TextScreen& screen, int row, int column, std::string_view text) {
+    screen.locate(row, column);
+    screen.put_text(text);
+}
+
 void draw_title_row(TextScreen& screen, std::string_view title, int title_column) {
     screen.set_color(lines_attribute);
     const std::string shade(1, static_cast<char>(light_shade));
@@ -33,8 +38,7 @@ void print_key_bar(TextScreen& screen, std::string_view text) {
 
 void put_key_bar(TextScreen& screen, std::string_view text) {
     screen.set_color(title_attribute);
-    screen.locate(key_bar_row, 1);
-    screen.put_text(text.substr(0, screen_columns));
+    put_at(screen, key_bar_row, 1, text.substr(0, screen_columns));
 }
 
 }  // namespace noimd::console

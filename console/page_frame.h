@@ -21,6 +21,9 @@ inline constexpr std::uint8_t light_shade = 176;  // code page 437
 
 // `text` from (row, column), ended with a line end as every print of a page.
 void print_at(TextScreen& screen, int row, int column, std::string_view text);
+// `text` from (row, column) without a line end, so that a cell reaching
+// column 80 scrolls nothing.
+void put_at(TextScreen& screen, int row, int column, std::string_view text);
 
 // Row 1: the light shade across in the lines attribute, then `title` from
 // `title_column` in the title attribute, which stays in force.

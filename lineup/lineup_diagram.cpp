@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/page_frame.h"
 #include "lineup/lineup_layout.h"
 
 namespace noimd::lineup {
@@ -37,10 +38,7 @@ std::vector<Plotted> plotted(const Stage& stage, const StageFigures& s) {
             {s.levels.Noise, {noise_mark, text_attribute}}};
 }
 
-void put_at(console::TextScreen& screen, int row, int column, std::string_view text) {
-    screen.locate(row, column);
-    screen.put_text(text);
-}
+using console::put_at;
 
 void put_mark(console::TextScreen& screen, int row, int column, Mark mark) {
     screen.set_color(mark.attribute);

@@ -19,7 +19,6 @@ namespace noimd::lineup {
 
 namespace {
 
-
 constexpr std::string_view title = " RX Lineup: Cascaded Gain, NF and IP3 ";
 constexpr std::string_view key_bar =
     " F1 info  Enter edit  o OIP3  v view  Ins/Del stage  n NF to 2  Esc  F7 exit";
@@ -57,10 +56,7 @@ constexpr Column level_im3{63, 9, "####.#", "IM3", "dBm"};
 constexpr Column level_headroom{72, 9, "####.#", "Headroom", "dB"};
 
 // Without a line end: the cells of the right half reach column 80.
-void put_at(console::TextScreen& screen, int row, int column, std::string_view text) {
-    screen.locate(row, column);
-    screen.put_text(text);
-}
+using console::put_at;
 
 std::string right_aligned(std::string_view text, int width) {
     const std::size_t w = static_cast<std::size_t>(width);
