@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -13,28 +14,6 @@
 namespace noimd {
 
 namespace {
-
-enum OptionCode : int { print_code = 256, json_code, save_code, lineup_code, get_code, stage_code, csv_code };
-
-constexpr option options[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"file", required_argument, nullptr, 'f'},
-    {"print", no_argument, nullptr, print_code},
-    {"json", no_argument, nullptr, json_code},
-    {"save", no_argument, nullptr, save_code},
-    {"lineup", no_argument, nullptr, lineup_code},
-    {"get", required_argument, nullptr, get_code},
-    {"stage", required_argument, nullptr, stage_code},
-    {"csv", no_argument, nullptr, csv_code},
-    {"no-file", no_argument, nullptr, 'n'},
-    {nullptr, 0, nullptr, 0},
-};
-// '-' first: the other arguments come back in place, as code 1, so they are
-// read in order whatever POSIXLY_CORRECT says; then ':' makes getopt_long
-// answer ':' for a missing argument. It prints nothing itself (opterr is
-// cleared as well).
-constexpr const char* short_options = "-:hVf:n";
 
 // The inputs and results of the figure table (not the lineup's figures):
 // what a NAME=VALUE argument may name, in the order of the values file.
@@ -151,59 +130,63 @@ std::optional<UsageError> read_argument(std::string_view argument, CommandLine& 
 
 }  // namespace
 
-const option* long_options() { return options; }
-
 ParseResult parse_command_line(int argc, char* const argv[]) {
     CommandLine line;
     opterr = 0;
     optind = 0;  // a fresh scan (0 also resets GNU getopt's inner state)
+    std::array<bool, static_cast<std::size_t>(OptionId::none)> given{};
     for (;;) {
         const int previous = optind == 0 ? 1 : optind;
-        const int code = getopt_long(argc, argv, short_options, options, nullptr);
+        const int code = getopt_long(argc, argv, short_options(), long_options(), nullptr);
         if (code == -1) break;
-        switch (code) {
-            case 'h': line.help = true; break;
-            case 'V': line.version = true; break;
-            case 'f':
+        if (code == 1) {
+            if (auto error = read_argument(optarg, line)) return failed(error->message);
+            continue;
+        }
+        if (code == ':') {
+            const OptionRow* missing = option_of_code(optopt);
+            if (missing != nullptr && missing->id == OptionId::get)
+                return failed("option '--get' needs a name; the figures are " + figure_names());
+            if (missing != nullptr && missing->id == OptionId::stage)
+                return failed(std::string("option '--stage' needs a SPEC such as g=15,nf=1.5,name=LNA; the keys are ") +
+                              stage_keys);
+            return failed("option '" + file_option_as_given(argc, argv) + "' needs a file name");
+        }
+        const OptionRow* row = option_of_code(code);
+        if (row == nullptr) {
+            // The argument in hand: past it when getopt moved on, or
+            // still in it (an unknown letter inside a group like -xV).
+            const std::string_view given_argument = argv[optind > previous ? optind - 1 : optind];
+            if (given_argument.starts_with("--")) {
+                const std::string name(given_argument.substr(0, given_argument.find('=')));
+                if (optopt != 0) return failed("option '" + console::printable(name) + "' takes no value");
+                return failed("unknown option '" + console::printable(name) + "'");
+            }
+            return failed("unknown option '-" + console::printable(std::string(1, static_cast<char>(optopt))) + "'");
+        }
+        given[static_cast<std::size_t>(row->id)] = true;
+        switch (row->id) {
+            case OptionId::help: line.help = true; break;
+            case OptionId::version: line.version = true; break;
+            case OptionId::file:
                 line.file = optarg;
                 line.file_named = true;
                 if (line.file.empty())
                     return failed("option '" + file_option_as_given(argc, argv) + "' needs a file name, not an empty one");
                 break;
-            case print_code: line.print = true; break;
-            case json_code: line.json = true; break;
-            case save_code: line.save = true; break;
-            case lineup_code: line.lineup = true; break;
-            case get_code:
+            case OptionId::print: line.print = true; break;
+            case OptionId::json: line.json = true; break;
+            case OptionId::save: line.save = true; break;
+            case OptionId::lineup: line.lineup = true; break;
+            case OptionId::get:
                 if (auto error = read_names(optarg, line.get)) return failed(error->message);
                 break;
-            case 'n': line.no_file = true; break;
-            case stage_code:
+            case OptionId::no_file: line.no_file = true; break;
+            case OptionId::stage:
                 if (auto error = read_stage(optarg, line.stages)) return failed(error->message);
                 break;
-            case csv_code: line.csv = true; break;
-            case 1:
-                if (auto error = read_argument(optarg, line)) return failed(error->message);
-                break;
-            case ':': {
-                if (optopt == get_code) return failed("option '--get' needs a name; the figures are " + figure_names());
-                if (optopt == stage_code)
-                    return failed(std::string("option '--stage' needs a SPEC such as g=15,nf=1.5,name=LNA; the keys are ") +
-                                  stage_keys);
-                return failed("option '" + file_option_as_given(argc, argv) + "' needs a file name");
-            }
-            default: {
-                // The argument in hand: past it when getopt moved on, or
-                // still in it (an unknown letter inside a group like -xV).
-                const std::string_view given = argv[optind > previous ? optind - 1 : optind];
-                if (given.starts_with("--")) {
-                    const std::string name(given.substr(0, given.find('=')));
-                    if (optopt != 0) return failed("option '" + console::printable(name) + "' takes no value");
-                    return failed("unknown option '" + console::printable(name) + "'");
-                }
-                return failed("unknown option '-" + console::printable(std::string(1, static_cast<char>(optopt))) +
-                              "'");
-            }
+            case OptionId::csv: line.csv = true; break;
+            case OptionId::none: break;
         }
     }
     // After "--".
@@ -211,77 +194,39 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
         if (auto error = read_argument(argv[i], line)) return failed(error->message);
     }
     if (line.help || line.version) return {line, {}};
+    // An assignment is a report's, and says so before any option does.
     if (!line.print) {
         if (!line.assignments.empty())
             return failed(console::quoted(line.assignments.front().argument) + " needs --print");
         if (!line.settings.empty()) return failed(console::quoted(line.settings.front().argument) + " needs --print");
-        if (!line.stages.empty()) return failed("--stage needs --print");
-        if (line.csv) return failed("--csv needs --print --lineup");
-        if (line.json) return failed("--json needs --print");
-        if (line.save) return failed("--save needs --print");
-        if (line.lineup) return failed("--lineup needs --print");
-        if (!line.get.empty()) return failed("--get needs --print");
-        if (line.no_file) return failed("--no-file needs --print (the calculator itself keeps a file)");
     }
-    if (line.no_file && line.file_named) return failed("--no-file and --file do not go together");
-    if (line.no_file && line.save) return failed("--no-file and --save do not go together (no file to save to)");
-    if (!line.get.empty() && line.json) return failed("--get and --json do not go together");
-    if (!line.get.empty() && line.lineup)
-        return failed("--get and --lineup do not go together (name lineup figures as lineup.NAME)");
-    if (line.csv && line.json) return failed("--csv and --json do not go together");
-    if (line.csv && !line.get.empty()) return failed("--csv and --get do not go together");
-    if (line.csv && !line.lineup) return failed("--csv needs --lineup (the CSV is the lineup's stage table)");
+    if (std::optional<std::string> conflict = option_conflict(given)) return failed(std::move(*conflict));
     return {line, {}};
 }
 
 const char* usage_text() {
-    return "Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]\n"
-           "       noimd [-f FILE] --print --get NAME[,NAME...] [--save] [NAME=VALUE ...]\n"
-           "       noimd -n --print [--json | --lineup | --get NAME[,NAME...]] [NAME=VALUE ...]\n"
-           "       noimd --print --lineup [--json|--csv] [--stage SPEC ...] [NAME=VALUE ...]\n"
-           "Receiver front-end calculator: two-tone IMD, noise floor and Y-factor noise figure\n"
-           "on one full screen, and a receiver lineup page. With --print, the same screens\n"
-           "(or JSON) for scripts and notes.\n"
-           "\n"
-           "  -f, --file FILE  read the values from FILE and save them there at F7,\n"
-           "                   instead of ./noimd.dat; the lineup is kept beside it in\n"
-           "                   FILE with .lineup in place of its extension\n"
-           "      --print      print the main screen as text after the assignments and\n"
-           "                   the three recomputations; uses no terminal\n"
-           "      --json       with --print: the inputs, results and lineup as one JSON\n"
-           "                   object; with --lineup too, the lineup's alone\n"
-           "      --lineup     with --print: print the lineup page instead of the main\n"
-           "                   screen (B=VALUE sets the bandwidth of its Pn and DR)\n"
-           "      --csv        with --print --lineup: the lineup's stage table as CSV\n"
-           "      --stage SPEC\n"
-           "                   with --print: one stage of the lineup, in place of the\n"
-           "                   lineup file's, in order (at most 12): SPEC is key=value\n"
-           "                   pairs g, nf, iip3 or oip3, op1db, name (last, may hold\n"
-           "                   commas), e.g. g=15,nf=1.5,iip3=5,op1db=18,name=LNA; g is\n"
-           "                   required, nf left out only on a passive stage (g <= 0)\n"
-           "      --get NAME[,NAME...]\n"
-           "                   with --print: only these figures, one a line, as plain\n"
-           "                   numbers: any input or result (Pn, IP3i, NFtot, ...) and\n"
-           "                   the lineup's lineup.G, lineup.NF, lineup.Sensitivity, ...;\n"
-           "                   a figure that cannot be computed leaves its line empty\n"
-           "                   (status 3)\n"
-           "      --save       with --print: save the values afterwards, as F7 does, and\n"
-           "                   the lineup when --stage or Pin, SNR, Tphys changed it\n"
-           "  -n, --no-file    with --print: start from zeros, read no values file and\n"
-           "                   no lineup file (not with -f or --save)\n"
-           "  -h, --help       show this help and exit\n"
-           "  -V, --version    show the version and exit\n"
-           "\n"
-           "NAME=VALUE sets one input as if VALUE were typed into its panel (IM=12 stores\n"
-           "-12, NF sets T and T sets NF). The inputs: G Pi IM Pix B NF T ENR Pon Poff NF2 G1\n"
-           "(any case), and the lineup's chain settings Pin (dBm, each of two tones), SNR\n"
-           "(dB) and Tphys (K, above 0). VALUE takes every form the number entry takes:\n"
-           "-60, 1e3, &HFF.\n"
-           "\n"
-           "Exit status: 0 done, 1 could not run or save, 2 usage error,\n"
-           "3 a calculation failed in --print.\n"
-           "\n"
-           "Full documentation: man noimd\n";
+    static const std::string text =
+        "Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]\n"
+        "       noimd [-f FILE] --print --get NAME[,NAME...] [--save] [NAME=VALUE ...]\n"
+        "       noimd -n --print [--json | --lineup | --get NAME[,NAME...]] [NAME=VALUE ...]\n"
+        "       noimd --print --lineup [--json|--csv] [--stage SPEC ...] [NAME=VALUE ...]\n"
+        "Receiver front-end calculator: two-tone IMD, noise floor and Y-factor noise figure\n"
+        "on one full screen, and a receiver lineup page. With --print, the same screens\n"
+        "(or JSON) for scripts and notes.\n"
+        "\n" +
+        option_help_lines() +
+        "\n"
+        "NAME=VALUE sets one input as if VALUE were typed into its panel (IM=12 stores\n"
+        "-12, NF sets T and T sets NF). The inputs: G Pi IM Pix B NF T ENR Pon Poff NF2 G1\n"
+        "(any case), and the lineup's chain settings Pin (dBm, each of two tones), SNR\n"
+        "(dB) and Tphys (K, above 0). VALUE takes every form the number entry takes:\n"
+        "-60, 1e3, &HFF.\n"
+        "\n"
+        "Exit status: 0 done, 1 could not run or save, 2 usage error,\n"
+        "3 a calculation failed in --print.\n"
+        "\n"
+        "Full documentation: man noimd\n";
+    return text.c_str();
 }
 
 }  // namespace noimd

@@ -1,12 +1,11 @@
 #pragma once
 // The command line: options, NAME=VALUE assignments, and the usage text.
-#include <getopt.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/saved_values.h"
+#include "cli/option_table.h"
 #include "lineup/lineup.h"
 
 namespace noimd {
@@ -64,9 +63,8 @@ struct ParseResult {
 };
 ParseResult parse_command_line(int argc, char* const argv[]);
 
-// The options the parser takes, ended by an all-zero entry.
-const option* long_options();
-// The text --help prints.
+// The text --help prints: the forms, the option lines of the option table,
+// then the assignments and the exit status.
 const char* usage_text();
 // The line that follows every usage error.
 inline constexpr const char* usage_hint = "Try 'noimd --help' for more information.";
