@@ -303,6 +303,23 @@ complete_words() {
 [ "$(complete_words noimd --print P)" = "Pi= Pin= Pix= Poff= Pon=" ] || fail "completion of P: $(complete_words noimd --print P)"
 [ "$(complete_words noimd --print N)" = "NF2= NF=" ] || fail "completion of N: $(complete_words noimd --print N)"
 [ "$(complete_words noimd -f ke)" = "kept.dat" ] || fail "completion after -f: $(complete_words noimd -f ke)"
+# After --get, the figure names of the main screen and the lineup, one after
+# another with commas between them; never an input's NAME=.
+while IFS='|' read -r typed offered; do
+    got=$(complete_words noimd --print --get "$typed")
+    [ "$got" = "$offered" ] || fail "completion after --get $typed: '$got', not '$offered'"
+done <<'EOF'
+Pn|Pn
+IP3|IP3i IP3o
+lineup.N|lineup.NF
+Pn,lineup.N|Pn,lineup.NF
+Pn,IP3i,T|Pn,IP3i,T Pn,IP3i,T1 Pn,IP3i,Ttot
+EOF
+got=$(complete_words noimd --print --get '')
+for name in Pn IP3i lineup.NF; do
+    [[ " $got " == *" $name "* ]] || fail "completion after --get offers no $name: $got"
+done
+[[ $got != *=* ]] || fail "completion after --get offers NAME= forms: $got"
 if command -v jq >/dev/null; then
     echo "the JSON reads back with jq"
     [ "$(env -u TERM "$NOIMD" --print --json Pi=-20 IM=-60 B=0 Poff=1 Pon=2 2>/dev/null | jq -r '.results.IP3i, .failed.noise')" = \
