@@ -2,14 +2,11 @@
 // intercept points and product levels they give.
 #include "calc/formulas/two_tone.h"
 #include "calc/panel_lines.h"
-#include "console/program_palette.h"
 
 namespace noimd::calc {
 
 namespace {
 
-constexpr int prompt_row = 12;
-constexpr int prompt_column = 6;  // the prompt row is cleared over columns 6 to 27
 constexpr int result_column = 4;
 
 const PanelField& pi_field = imd_fields[0];
@@ -21,13 +18,12 @@ const PanelField& pix_field = imd_fields[3];
 constexpr float im_limit = -30.0f;
 
 // The values are reprinted past the "1. " and so on of the main screen.
-void enter(PanelContext& context, const PanelField& field) {
-    apply_input(context.values, field.member, prompt_at(context, prompt_row, prompt_column, field.prompt));
-    context.console.screen().set_color(console::text_attribute);
+void store_and_show(PanelContext& context, const PanelField& field, float value) {
+    apply_input(context.values, field.member, value);
     show_unnumbered_field(context, field);
-    clear_prompt(context, prompt_row, prompt_column, field.prompt_clear);
-    imd_recompute(context);
 }
+
+void enter(PanelContext& context, const PanelField& field) { enter_input(context, imd_panel, field, store_and_show); }
 
 }  // namespace
 

@@ -3,15 +3,13 @@
 #include "calc/formulas/noise_floor.h"
 #include "calc/formulas/two_tone.h"
 #include "calc/panel_lines.h"
-#include "console/program_palette.h"
 #include "failure/run_failure.h"
 
 namespace noimd::calc {
 
 namespace {
 
-constexpr int prompt_row = 12;
-constexpr int column = 31;  // of the prompt and the results
+constexpr int column = noise_panel.column;  // of the results
 
 const PanelField& b_field = noise_fields[0];
 const PanelField& nf_field = noise_fields[1];
@@ -31,15 +29,7 @@ void store_and_show(PanelContext& context, const PanelField& field, float value)
     if (const PanelField* follow_up = find_field(follow_up_of(field.member))) show_field(context, *follow_up);
 }
 
-// Prompts in the prompt colour and stores the number with its follow-up;
-// the panel colour is back for the reprint and the results.
-void enter(PanelContext& context, const PanelField& field) {
-    const float value = prompt_at(context, prompt_row, column, field.prompt);
-    context.console.screen().set_color(console::text_attribute);
-    store_and_show(context, field, value);
-    clear_prompt(context, prompt_row, column, field.prompt_clear);
-    noise_recompute(context);
-}
+void enter(PanelContext& context, const PanelField& field) { enter_input(context, noise_panel, field, store_and_show); }
 
 }  // namespace
 

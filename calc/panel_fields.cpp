@@ -1,6 +1,5 @@
 #include "calc/panel_fields.h"
 
-#include <initializer_list>
 #include <span>
 
 #include "calc/formulas/noise_temperature.h"
@@ -23,9 +22,7 @@ void store_with_follow_ups(SavedValues& values, float SavedValues::*input, float
 }  // namespace
 
 const PanelField* find_field(float SavedValues::*member) {
-    for (std::span<const PanelField> fields :
-         {std::span<const PanelField>(imd_fields), std::span<const PanelField>(noise_fields),
-          std::span<const PanelField>(yratio_fields)}) {
+    for (std::span<const PanelField> fields : fields_of_panels) {
         for (const PanelField& field : fields) {
             if (field.member == member) return &field;
         }

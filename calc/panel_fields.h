@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include <span>
+
+#include "calc/panel_table.h"
 #include "calc/saved_values.h"
 
 namespace noimd::calc {
@@ -32,23 +35,26 @@ struct PanelField {
 // the longer prompts, whose blank run clears the rest of the row (columns 56
 // to 80), the others columns 56 to 78.
 inline constexpr std::array<PanelField, 4> imd_fields{{
-    {"Pi", &SavedValues::Pi, 6, 5, "1. Pi  =#####.# dBm", "Pi / dBm  :", 22},
-    {"IM", &SavedValues::IM, 7, 5, "2. IM  =#####.# dBc", "IM / dBc  :", 22},
-    {"G", &SavedValues::G, 8, 5, "3. G   =#####.# dB", "Gain / dB  :", 22},
-    {"Pix", &SavedValues::Pix, 10, 5, "4. Pix =#####.# dBm", "Pix / dBm :", 22},
+    {"Pi", &SavedValues::Pi, 6, imd_panel.column, "1. Pi  =#####.# dBm", "Pi / dBm  :", 22},
+    {"IM", &SavedValues::IM, 7, imd_panel.column, "2. IM  =#####.# dBc", "IM / dBc  :", 22},
+    {"G", &SavedValues::G, 8, imd_panel.column, "3. G   =#####.# dB", "Gain / dB  :", 22},
+    {"Pix", &SavedValues::Pix, 10, imd_panel.column, "4. Pix =#####.# dBm", "Pix / dBm :", 22},
 }};
 inline constexpr std::array<PanelField, 3> noise_fields{{
-    {"B", &SavedValues::B, 6, 31, "1. B   =####.### kHz", "B  / kHz  :", 22},
-    {"NF", &SavedValues::NF, 7, 31, "2. NF  =#####.## dB", "NF / dB  :", 22},
-    {"T", &SavedValues::T, 8, 31, "3. T   =######.# K ", "T / K  :", 22},
+    {"B", &SavedValues::B, 6, noise_panel.column, "1. B   =####.### kHz", "B  / kHz  :", 22},
+    {"NF", &SavedValues::NF, 7, noise_panel.column, "2. NF  =#####.## dB", "NF / dB  :", 22},
+    {"T", &SavedValues::T, 8, noise_panel.column, "3. T   =######.# K ", "T / K  :", 22},
 }};
 inline constexpr std::array<PanelField, 5> yratio_fields{{
-    {"Poff", &SavedValues::Poff, 6, 56, "1. Poff=####.##   ", "Poff / power unit:", 25},
-    {"Pon", &SavedValues::Pon, 7, 56, "2. Pon =####.##   ", "Pon / power unit:", 25},
-    {"ENR", &SavedValues::ENR, 8, 56, "3. ENR =####.## dB", "ENR / dB  :", 23},
-    {"NF2", &SavedValues::NF2, 10, 56, "4. NF2 =####.## dB", "NF2 / dB  :", 23},
-    {"G1", &SavedValues::G1, 11, 56, "5. G1  =####.## dB", "G1 / dB  :", 23},
+    {"Poff", &SavedValues::Poff, 6, yratio_panel.column, "1. Poff=####.##   ", "Poff / power unit:", 25},
+    {"Pon", &SavedValues::Pon, 7, yratio_panel.column, "2. Pon =####.##   ", "Pon / power unit:", 25},
+    {"ENR", &SavedValues::ENR, 8, yratio_panel.column, "3. ENR =####.## dB", "ENR / dB  :", 23},
+    {"NF2", &SavedValues::NF2, 10, yratio_panel.column, "4. NF2 =####.## dB", "NF2 / dB  :", 23},
+    {"G1", &SavedValues::G1, 11, yratio_panel.column, "5. G1  =####.## dB", "G1 / dB  :", 23},
 }};
+
+// Each panel's fields, in the order of the panel table.
+inline constexpr std::array<std::span<const PanelField>, 3> fields_of_panels{imd_fields, noise_fields, yratio_fields};
 
 // The field of `member` in the three tables, or nullptr for a result.
 const PanelField* find_field(float SavedValues::*member);

@@ -40,4 +40,21 @@ void clear_prompt(PanelContext& context, int row, int column, std::size_t width)
     show_text(context, row, column, std::string(width, ' '));
 }
 
+void store_and_show_field(PanelContext& context, const PanelField& field, float value) {
+    apply_input(context.values, field.member, value);
+    show_field(context, field);
+}
+
+void take_entry(PanelContext& context, const Panel& panel, const PanelField& field, StoreAndShow store) {
+    const float value = prompt_at(context, panel.prompt_row, panel.prompt_column, field.prompt);
+    context.console.screen().set_color(console::text_attribute);
+    store(context, field, value);
+    clear_prompt(context, panel.prompt_row, panel.prompt_column, field.prompt_clear);
+}
+
+void enter_input(PanelContext& context, const Panel& panel, const PanelField& field, StoreAndShow store) {
+    take_entry(context, panel, field, store);
+    panel.recompute(context);
+}
+
 }  // namespace noimd::calc

@@ -3,14 +3,12 @@
 // the noise figures and temperatures of the whole setup and the first stage.
 #include "calc/formulas/y_factor.h"
 #include "calc/panel_lines.h"
-#include "console/program_palette.h"
 
 namespace noimd::calc {
 
 namespace {
 
-constexpr int column = 56;
-constexpr int prompt_row = 13;
+constexpr int column = yratio_panel.column;  // of the results
 
 const PanelField& poff_field = yratio_fields[0];
 const PanelField& pon_field = yratio_fields[1];
@@ -18,27 +16,15 @@ const PanelField& enr_field = yratio_fields[2];
 const PanelField& nf2_field = yratio_fields[3];
 const PanelField& g1_field = yratio_fields[4];
 
-void take_entry(PanelContext& context, const PanelField& field) {
-    apply_input(context.values, field.member, prompt_at(context, prompt_row, column, field.prompt));
-    context.console.screen().set_color(console::text_attribute);
-    show_field(context, field);
-    clear_prompt(context, prompt_row, column, field.prompt_clear);
-}
-
 // A measurement needs more power with the source on than off: until it has
 // that, the other reading is asked for, in turn and without limit.
 void enter_readings(PanelContext& context, const PanelField* first) {
     const PanelField* field = first;
     for (;;) {
-        take_entry(context, *field);
+        take_entry(context, yratio_panel, *field);
         if (context.values.Pon > context.values.Poff) break;
         field = field == &poff_field ? &pon_field : &poff_field;
     }
-    yratio_recompute(context);
-}
-
-void enter_and_recompute(PanelContext& context, const PanelField& field) {
-    take_entry(context, field);
     yratio_recompute(context);
 }
 
@@ -46,9 +32,9 @@ void enter_and_recompute(PanelContext& context, const PanelField& field) {
 
 void yratio_enter_poff(PanelContext& context) { enter_readings(context, &poff_field); }
 void yratio_enter_pon(PanelContext& context) { enter_readings(context, &pon_field); }
-void yratio_enter_enr(PanelContext& context) { enter_and_recompute(context, enr_field); }
-void yratio_enter_nf2(PanelContext& context) { enter_and_recompute(context, nf2_field); }
-void yratio_enter_g1(PanelContext& context) { enter_and_recompute(context, g1_field); }
+void yratio_enter_enr(PanelContext& context) { enter_input(context, yratio_panel, enr_field); }
+void yratio_enter_nf2(PanelContext& context) { enter_input(context, yratio_panel, nf2_field); }
+void yratio_enter_g1(PanelContext& context) { enter_input(context, yratio_panel, g1_field); }
 
 void yratio_recompute(PanelContext& context) {
     const SavedValues& v = context.values;

@@ -20,6 +20,7 @@
 #include "cli/get_report.h"
 #include "cli/json_report.h"
 #include "store/lineup_file.h"
+#include "store/save_session.h"
 #include "cli/print_run.h"
 #include "store/saved_values_file.h"
 #include "cli/screen_report.h"
@@ -173,24 +174,14 @@ int print_report(const CommandLine& line) {
     }
     // The save comes first, so that a reader that leaves early cannot cost
     // it; after a failed one the report still goes out.
+    // The lineup after the values file, as at F7; only what --stage or a
+    // chain setting changed.
     bool saved = true;
     if (line.save) {
-        try {
-            save_values(run.values, line.file);
-        } catch (const RunFailure& failure) {
-            error_line("cannot save " + console::printable(line.file) + ": " + failure.what());
+        if (const std::optional<SaveFailure> refused =
+                save_values_then_lineup(run.values, line.file, lineup ? &lineup->state : nullptr)) {
+            error_line("cannot save " + console::printable(refused->path) + ": " + refused->reason);
             saved = false;
-        }
-        // After the values file, as at F7; only what --stage or a chain
-        // setting changed.
-        const std::optional<std::string> path = lineup::lineup_path_for(line.file);
-        if (saved && lineup && path) {
-            try {
-                save_lineup(lineup->state, *path);
-            } catch (const RunFailure& failure) {
-                error_line("cannot save " + console::printable(*path) + ": " + failure.what());
-                saved = false;
-            }
         }
     }
     if (!write_out(output)) return status_cannot_run;

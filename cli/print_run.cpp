@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/panel_fields.h"
+#include "calc/panel_table.h"
 #include "console/console.h"
 #include "failure/run_failure.h"
 #include "mainscreen/main_screen.h"
@@ -40,12 +41,7 @@ void apply(PrintRun& run, const Assignment& assignment) {
 }  // namespace
 
 const char* calculation_name(Calculation calculation) {
-    switch (calculation) {
-        case Calculation::imd: return "IMD";
-        case Calculation::noise: return "noise floor";
-        case Calculation::yratio: return "NF measurement";
-    }
-    return "";
+    return calc::panels[static_cast<std::size_t>(calculation)].report_name;
 }
 
 bool PrintRun::failed(Calculation calculation) const {
@@ -67,14 +63,9 @@ PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& ass
     mainscreen::draw_marks(screen, mainscreen::NavState::Menu);
 
     calc::PanelContext context{console, run.values, run.derived};
-    const struct {
-        Calculation calculation;
-        void (*recompute)(calc::PanelContext&);
-    } panels[] = {{Calculation::imd, calc::imd_recompute},
-                  {Calculation::noise, calc::noise_recompute},
-                  {Calculation::yratio, calc::yratio_recompute}};
-    for (const auto& panel : panels) {
-        if (run.failed(panel.calculation)) continue;
+    for (const calc::Panel& panel : calc::panels) {
+        const auto calculation = static_cast<Calculation>(&panel - calc::panels.data());
+        if (run.failed(calculation)) continue;
         const console::TextScreen before = screen;
         try {
             panel.recompute(context);
@@ -82,7 +73,7 @@ PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& ass
             // Whatever the failed recomputation drew goes again; the stores
             // it made stay, as after a failure on screen.
             screen = before;
-            note_failure(run, panel.calculation, failure);
+            note_failure(run, calculation, failure);
         }
     }
     std::sort(run.failures.begin(), run.failures.end(),

@@ -13,9 +13,10 @@
 
 namespace noimd {
 
+// The panels' calculations, in the order of the panel table.
 enum class Calculation { imd, noise, yratio };
 
-// "IMD", "noise floor", "NF measurement": the panel headings' words.
+// "IMD", "noise floor", "NF measurement": the panel table's report names.
 const char* calculation_name(Calculation calculation);
 
 struct CalculationFailure {

@@ -7,6 +7,7 @@
 #include "console/printable.h"
 #include "failure/run_failure.h"
 #include "store/lineup_file.h"
+#include "store/save_session.h"
 #include "store/saved_values_file.h"
 #include "lineup/lineup_file_form.h"
 #include "lineup/lineup_page.h"
@@ -44,19 +45,10 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
             mainscreen::run_navigation(context, lineup_page, console::screen_codes_of(std::exchange(notice, {})));
             // A failed save leaves the values only in memory: say so on the
             // key bar row, and how out, then rebuild at the menu level.
-            try {
-                save_values(values, data_path);
-            } catch (const RunFailure& failure) {
-                notice = save_failure_notice(data_path, failure.what());
-                throw;
-            }
-            if (lineup_path) {
-                try {
-                    save_lineup(lineup_state, *lineup_path);
-                } catch (const RunFailure& failure) {
-                    notice = save_failure_notice(*lineup_path, failure.what());
-                    throw;
-                }
+            if (const std::optional<SaveFailure> failed = save_values_then_lineup(values, data_path, &lineup_state)) {
+                notice = save_failure_notice(failed->path, failed->reason);
+                console.hide_cursor_mark();
+                continue;
             }
             return 0;
         } catch (const mainscreen::PanelFailure& failure) {

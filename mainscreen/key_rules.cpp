@@ -68,20 +68,36 @@ constexpr KeyRule shared_panel_rules[] = {
     enter(code(KEY_ESC), NavState::Menu),
 };
 
-// A panel's table: the shared rules, then the panel's own.
+// The panels form a ring in the order of the panel table: Right and Tab
+// open the next one, Left the one before, the last and the first next to
+// each other.
+constexpr NavState ring_neighbour(const calc::Panel& panel, std::size_t step) {
+    const auto place = static_cast<std::size_t>(&panel - calc::panels.data());
+    return state_of(calc::panels[(place + step) % calc::panels.size()]);
+}
+
+// A panel's table: the shared rules, Enter and the ring, then the panel's
+// own.
+constexpr std::size_t ring_rule_count = 4;
 template <std::size_t N>
-constexpr std::array<KeyRule, std::size(shared_panel_rules) + N> panel_rules(const KeyRule (&own)[N]) {
-    std::array<KeyRule, std::size(shared_panel_rules) + N> rules{};
-    std::copy(std::begin(shared_panel_rules), std::end(shared_panel_rules), rules.begin());
-    std::copy(std::begin(own), std::end(own), rules.begin() + std::size(shared_panel_rules));
+constexpr std::array<KeyRule, std::size(shared_panel_rules) + ring_rule_count + N> panel_rules(const calc::Panel& panel,
+                                                                                               const KeyRule (&own)[N]) {
+    const NavState next = ring_neighbour(panel, 1);
+    const NavState previous = ring_neighbour(panel, calc::panels.size() - 1);
+    const KeyRule ring[ring_rule_count] = {
+        act(code(KEY_ENTER), panel.recompute),
+        enter(code(KEY_RIGHT), next),
+        enter(code(KEY_TAB), next),
+        enter(code(KEY_LEFT), previous),
+    };
+    std::array<KeyRule, std::size(shared_panel_rules) + ring_rule_count + N> rules{};
+    auto end = std::copy(std::begin(shared_panel_rules), std::end(shared_panel_rules), rules.begin());
+    end = std::copy(std::begin(ring), std::end(ring), end);
+    std::copy(std::begin(own), std::end(own), end);
     return rules;
 }
 
-constexpr auto panel1_rules = panel_rules({
-    act(code(KEY_ENTER), calc::imd_recompute),
-    enter(code(KEY_RIGHT), NavState::Panel2),
-    enter(code(KEY_TAB), NavState::Panel2),
-    enter(code(KEY_LEFT), NavState::Panel3),
+constexpr auto panel1_rules = panel_rules(calc::imd_panel, {
     act(whole("1i"), calc::imd_enter_pi),
     act(whole("2m"), calc::imd_enter_im),
     step(code(KEY_DOWN), calc::imd_step_im, -1.0f),
@@ -91,11 +107,7 @@ constexpr auto panel1_rules = panel_rules({
     blank,
 });
 
-constexpr auto panel2_rules = panel_rules({
-    act(code(KEY_ENTER), calc::noise_recompute),
-    enter(code(KEY_RIGHT), NavState::Panel3),
-    enter(code(KEY_TAB), NavState::Panel3),
-    enter(code(KEY_LEFT), NavState::Panel1),
+constexpr auto panel2_rules = panel_rules(calc::noise_panel, {
     act(whole("1b"), calc::noise_enter_b),
     act(whole("2n"), calc::noise_enter_nf),
     step(code(KEY_DOWN), calc::noise_step_nf, -1.0f),
@@ -105,11 +117,7 @@ constexpr auto panel2_rules = panel_rules({
 });
 
 // No arrow steps in panel 3, and Poff and Pon have no letter keys.
-constexpr auto panel3_rules = panel_rules({
-    act(code(KEY_ENTER), calc::yratio_recompute),
-    enter(code(KEY_RIGHT), NavState::Panel1),
-    enter(code(KEY_TAB), NavState::Panel1),
-    enter(code(KEY_LEFT), NavState::Panel2),
+constexpr auto panel3_rules = panel_rules(calc::yratio_panel, {
     act(whole("1"), calc::yratio_enter_poff),
     act(whole("2"), calc::yratio_enter_pon),
     act(whole("3e"), calc::yratio_enter_enr),

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calc/panel_fields.h"
+#include "calc/panel_table.h"
 #include "console/number_template.h"
 #include "console/page_frame.h"
 #include "console/program_palette.h"
@@ -55,12 +56,10 @@ void redraw_screen(console::TextScreen& screen, const SavedValues& values) {
     console::draw_title_row(screen, title, title_column);
 
     screen.set_color(console::text_attribute);
-    print_at(screen, 4, 5, "1. IMD, two tone");
-    print_fields(screen, calc::imd_fields, values);
-    print_at(screen, 4, 31, "2. Noise floor");
-    print_fields(screen, calc::noise_fields, values);
-    print_at(screen, 4, 56, "3. NF measurement");
-    print_fields(screen, calc::yratio_fields, values);
+    for (std::size_t k = 0; k < calc::panels.size(); ++k) {
+        print_at(screen, 4, calc::panels[k].column, calc::panels[k].heading);
+        print_fields(screen, calc::fields_of_panels[k], values);
+    }
 
     print_at(screen, 21, 14, "-> Dynamic range:");
 }

@@ -6,29 +6,13 @@
 
 namespace noimd::mainscreen {
 
-namespace {
-
 using console::print_at;
-
-struct PanelDashes {
-    int column;
-    int length;
-};
-
-}  // namespace
 
 void draw_marks(console::TextScreen& screen, NavState state) {
     print_at(screen, 5, 1, std::string(console::screen_columns, ' '));
 
-    PanelDashes dashes{};
-    switch (state) {
-        case NavState::Menu: break;
-        case NavState::Panel1: dashes = {5, 19}; break;
-        case NavState::Panel2: dashes = {31, 20}; break;
-        case NavState::Panel3: dashes = {56, 20}; break;
-    }
-    if (dashes.length > 0) {
-        print_at(screen, 5, dashes.column, std::string(static_cast<std::size_t>(dashes.length), '-'));
+    if (const calc::Panel* panel = panel_of(state)) {
+        print_at(screen, 5, panel->column, std::string(static_cast<std::size_t>(panel->mark_length), '-'));
     }
 
     const bool menu = state == NavState::Menu;

@@ -10,17 +10,6 @@ namespace noimd::mainscreen {
 
 namespace {
 
-// The panel headings' words, as the key bar notice names the calculation.
-std::string_view panel_name(NavState panel) {
-    switch (panel) {
-        case NavState::Panel1: return "IMD";
-        case NavState::Panel2: return "Noise floor";
-        case NavState::Panel3: return "NF measurement";
-        case NavState::Menu: break;
-    }
-    return "";
-}
-
 // Runs one panel action; a calculation that fails leaves as PanelFailure,
 // with everything the action stored before it kept.
 template <typename Action>
@@ -35,7 +24,8 @@ void run_panel_action(NavState panel, Action action) {
 }  // namespace
 
 std::string failure_notice(NavState panel, std::string_view reason) {
-    std::string notice(panel_name(panel));
+    const calc::Panel* shown = panel_of(panel);
+    std::string notice(shown != nullptr ? shown->notice_name : std::string_view());
     notice += ": ";
     notice += reason;
     // One row, never wrapped.

@@ -5,13 +5,25 @@
 #include <string>
 #include <string_view>
 
+#include "calc/panel_table.h"
 #include "calc/panels.h"
 #include "console/page_frame.h"
 #include "failure/run_failure.h"
 
 namespace noimd::mainscreen {
 
+// The panel states follow the panel table's order.
 enum class NavState { Menu, Panel1, Panel2, Panel3 };
+
+// The panel of a panel state, nullptr at the menu level.
+constexpr const calc::Panel* panel_of(NavState state) {
+    if (state == NavState::Menu) return nullptr;
+    return &calc::panels[static_cast<std::size_t>(state) - static_cast<std::size_t>(NavState::Panel1)];
+}
+// The state of a panel of the table.
+constexpr NavState state_of(const calc::Panel& panel) {
+    return static_cast<NavState>(static_cast<int>(NavState::Panel1) + (&panel - calc::panels.data()));
+}
 
 // A full page of its own that F2 opens (the lineup page): it runs its own key
 // loop and tells how it was left. Back: the main screen is redrawn at the
