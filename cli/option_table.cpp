@@ -99,7 +99,9 @@ std::string make_short_options() {
 }
 
 std::string because(const OptionLink& link) {
-    return link.why != nullptr ? std::string(" (") + link.why + ")" : std::string();
+    std::string text;
+    if (link.why != nullptr) text.append(" (").append(link.why).append(")");
+    return text;
 }
 
 // The row's need of --print, or nullptr when it has none.
@@ -135,7 +137,7 @@ const char* short_options() {
     return letters.c_str();
 }
 
-std::string long_form(const OptionRow& row) { return std::string("--") + row.long_name; }
+std::string long_form(const OptionRow& row) { return std::string("--").append(row.long_name); }
 
 std::string option_help_lines() {
     std::string lines;
@@ -168,26 +170,33 @@ std::optional<std::string> option_conflict(const std::array<bool, static_cast<st
         for (const OptionRow& row : table) {
             const OptionLink* needs_print = print_need(row);
             if (!is_given(row.id) || needs_print == nullptr) continue;
-            std::string message = long_form(row) + " needs";
+            // Appended piece by piece: GCC's -O3 -Wrestrict misreads a
+            // chain of operator+ on a literal.
+            std::string message = long_form(row);
+            message.append(" needs");
             for (const OptionLink& need : row.needs) {
-                if (need.option != OptionId::none) message += " " + long_form(option_row(need.option));
+                if (need.option != OptionId::none) message.append(" ").append(long_form(option_row(need.option)));
             }
-            return message + because(*needs_print);
+            return message.append(because(*needs_print));
         }
     }
     for (const OptionRow& row : table) {
         if (!is_given(row.id)) continue;
         for (const OptionLink& excluded : row.excludes) {
-            if (excluded.option != OptionId::none && is_given(excluded.option))
-                return long_form(row) + " and " + long_form(option_row(excluded.option)) + " do not go together" +
-                       because(excluded);
+            if (excluded.option != OptionId::none && is_given(excluded.option)) {
+                std::string message = long_form(row);
+                message.append(" and ").append(long_form(option_row(excluded.option)));
+                return message.append(" do not go together").append(because(excluded));
+            }
         }
     }
     for (const OptionRow& row : table) {
         if (!is_given(row.id)) continue;
         for (const OptionLink& need : row.needs) {
-            if (need.option != OptionId::none && !is_given(need.option))
-                return long_form(row) + " needs " + long_form(option_row(need.option)) + because(need);
+            if (need.option != OptionId::none && !is_given(need.option)) {
+                std::string message = long_form(row);
+                return message.append(" needs ").append(long_form(option_row(need.option))).append(because(need));
+            }
         }
     }
     return std::nullopt;

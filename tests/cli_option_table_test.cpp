@@ -38,7 +38,10 @@ std::vector<std::string> words_of(std::string_view text) {
 // The words, one blank between them.
 std::string words_joined(const std::string& text) {
     std::string joined;
-    for (const std::string& word : words_of(text)) joined += (joined.empty() ? "" : " ") + word;
+    for (const std::string& word : words_of(text)) {
+        if (!joined.empty()) joined += ' ';
+        joined += word;
+    }
     return joined;
 }
 
@@ -175,7 +178,9 @@ private:
                 for (const std::string& once : last) {
                     const std::string word = words_joined(once);
                     item.push_back(word);
-                    item.push_back(word + (word.starts_with(',') ? "" : " ") + word);
+                    std::string twice = word;
+                    if (!word.starts_with(',')) twice += ' ';
+                    item.push_back(twice.append(word));
                 }
                 texts = joined(before_last, item);
                 last = item;
@@ -210,7 +215,8 @@ std::vector<std::string> arguments_of(const std::string& text) {
             std::string names;
             std::size_t k = 0;
             for (std::size_t at = 0; at != std::string::npos; at = word.find(',', at + 1)) {
-                names += (names.empty() ? "" : ",") + std::string(figures[k++ % std::size(figures)]);
+                if (!names.empty()) names += ',';
+                names += figures[k++ % std::size(figures)];
             }
             argument = names;
         }
@@ -292,7 +298,7 @@ TEST(OptionTable, FormExpansionGivesEachChoice) {
 std::string head_of(const OptionRow& row) {
     const std::string argument = row.argument != nullptr ? lowered(row.argument) : "";
     std::string head;
-    if (row.short_name != 0) head = std::string("-") + row.short_name + argument + ",";
+    if (row.short_name != 0) head.append("-").append(1, row.short_name).append(argument).append(",");
     return head + long_form(row) + argument;
 }
 
