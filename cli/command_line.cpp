@@ -1,6 +1,5 @@
 #include "cli/command_line.h"
 
-#include <array>
 #include <string_view>
 #include <utility>
 
@@ -132,9 +131,9 @@ std::optional<UsageError> read_argument(std::string_view argument, CommandLine& 
 
 ParseResult parse_command_line(int argc, char* const argv[]) {
     CommandLine line;
-    opterr = 0;
+    opterr = 0;  // getopt_long prints nothing itself
     optind = 0;  // a fresh scan (0 also resets GNU getopt's inner state)
-    std::array<bool, static_cast<std::size_t>(OptionId::none)> given{};
+    OptionsGiven given{};
     for (;;) {
         const int previous = optind == 0 ? 1 : optind;
         const int code = getopt_long(argc, argv, short_options(), long_options(), nullptr);

@@ -162,7 +162,7 @@ std::string option_help_lines() {
     return lines;
 }
 
-std::optional<std::string> option_conflict(const std::array<bool, static_cast<std::size_t>(OptionId::none)>& given) {
+std::optional<std::string> option_conflict(const OptionsGiven& given) {
     const auto is_given = [&](OptionId id) { return given[static_cast<std::size_t>(id)]; };
     // Without --print the line is no report at all: say everything the
     // option needs.

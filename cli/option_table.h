@@ -57,10 +57,13 @@ std::string long_form(const OptionRow& row);
 // text from column 20, on a line of its own when the option is too long.
 std::string option_help_lines();
 
-// The first refusal of the options given (given[id] for each), in the order
+// Which options a command line gave, by OptionId.
+using OptionsGiven = std::array<bool, static_cast<std::size_t>(OptionId::none)>;
+
+// The first refusal of the options given, in the order
 // of the table: first every option that needs --print when it is not there
 // (naming all it needs), then every pair that does not go together, then
 // every other need that is missing. None when the options go together.
-std::optional<std::string> option_conflict(const std::array<bool, static_cast<std::size_t>(OptionId::none)>& given);
+std::optional<std::string> option_conflict(const OptionsGiven& given);
 
 }  // namespace noimd
