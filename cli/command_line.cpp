@@ -18,7 +18,7 @@ namespace {
 // what a NAME=VALUE argument may name, in the order of the values file.
 const Figure* main_figure(std::string_view name) {
     for (const Figure& figure : figure_table()) {
-        if (!is_lineup_figure(figure) && same_name(name, figure.name)) return &figure;
+        if (same_name(name, figure.name)) return &figure;
     }
     return nullptr;
 }
@@ -96,13 +96,13 @@ std::optional<UsageError> read_stage(std::string_view spec, std::vector<lineup::
 }
 
 // --get's NAME[,NAME...], each looked up in the figure table.
-std::optional<UsageError> read_names(std::string_view names, std::vector<const Figure*>& out) {
+std::optional<UsageError> read_names(std::string_view names, std::vector<GetName>& out) {
     const std::string given(names);
     for (;;) {
         const std::size_t comma = names.find(',');
         const std::string_view name = names.substr(0, comma);
-        const Figure* figure = find_figure(name);
-        if (figure == nullptr) {
+        const std::optional<GetName> figure = find_figure(name);
+        if (!figure) {
             // Appended piece by piece: GCC's -O3 -Wrestrict misreads the
             // chain of operator+ on a literal here.
             std::string message = "'";
@@ -114,7 +114,7 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<const F
             message.append("; the figures are ").append(figure_names());
             return UsageError{std::move(message)};
         }
-        out.push_back(figure);
+        out.push_back(*figure);
         if (comma == std::string_view::npos) return std::nullopt;
         names.remove_prefix(comma + 1);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/saved_values.h"
+#include "cli/figures.h"
 #include "cli/option_table.h"
 #include "lineup/lineup.h"
 
@@ -27,8 +28,6 @@ struct SettingAssignment {
     std::string argument;
 };
 
-struct Figure;
-
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -39,7 +38,7 @@ struct CommandLine {
     bool csv = false;     // --csv: with --lineup, the stage table as CSV
     // --get: these figures, one a line, in place of the screen (a name given
     // twice is here twice). Empty without --get.
-    std::vector<const Figure*> get;
+    std::vector<GetName> get;
     bool no_file = false;  // -n/--no-file: start from zeros, read no file
     std::string file = "noimd.dat";
     bool file_named = false;  // given with -f/--file

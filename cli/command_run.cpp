@@ -73,8 +73,8 @@ bool refuse_lineup_name(const std::string& path) {
 }
 
 bool names_lineup(const CommandLine& line) {
-    for (const Figure* figure : line.get) {
-        if (is_lineup_figure(*figure)) return true;
+    for (const GetName& name : line.get) {
+        if (name.lineup_figure != nullptr) return true;
     }
     return false;
 }

@@ -10,14 +10,6 @@ namespace noimd {
 
 namespace {
 
-constexpr const char* header[] = {
-    "Stage",      "Name",        "G_dB",      "NF_dB",      "Passive",         "IIP3_dBm",     "OIP3_dBm",
-    "IP3_entered", "OP1dB_dBm",  "IP1dB_dBm", "Grun_dB",    "NFrun_dB",        "IIP3run_dBm",  "IP1dBrun_dBm",
-    "Pout_dBm",   "Noise_dBm",   "IM3_dBm",   "Headroom_dB", "NFshare_%",      "IP3share_%",   "P1dBshare_%",
-    "T_K",        "Pn_dBm",      "DR_dB",     "Sensitivity_dBm", "Pin_dBm",    "SNR_dB",       "Tphys_K",
-};
-constexpr std::size_t columns = sizeof header / sizeof header[0];
-
 std::string number(const std::optional<float>& value) { return value ? json_number(*value) : std::string(); }
 
 void add_row(std::string& out, const std::vector<std::string>& fields) {
@@ -28,9 +20,37 @@ void add_row(std::string& out, const std::vector<std::string>& fields) {
     out += "\r\n";
 }
 
-std::optional<float> chain_value(const LineupRun& lineup, const char* name) {
-    const Figure* figure = find_figure(std::string("lineup.") + name);
-    return figure ? lineup_figure_value(*figure, lineup) : std::nullopt;
+// One column: a figure of the lineup's table, or one of the stage's marks
+// (its number, its name, whether it is passive, the kind of IP3 entered).
+enum class Mark { none, number, name, passive, ip3_entered };
+struct Column {
+    std::string heading;
+    Mark mark = Mark::none;
+    const lineup::LineupFigure* stage = nullptr;  // the stage rows' figure
+    const lineup::LineupFigure* chain = nullptr;  // the chain row's figure
+};
+
+// The stage figures in the table's order, each mark after the figure it
+// tells about, then the chain figures that no stage figure shares a name
+// with; a chain figure of a stage figure's name fills that column in the
+// chain row.
+std::vector<Column> columns() {
+    std::vector<Column> out = {{"Stage", Mark::number}, {"Name", Mark::name}};
+    for (const lineup::LineupFigure& figure : lineup::lineup_figure_table) {
+        if (figure.reach == lineup::Reach::stage) {
+            out.push_back({lineup::csv_column(figure), Mark::none, &figure});
+            if (&figure == &lineup::stage_figure("NF")) out.push_back({"passive", Mark::passive});
+            if (&figure == &lineup::stage_figure("OIP3")) out.push_back({"IP3entered", Mark::ip3_entered});
+            continue;
+        }
+        Column* shared = nullptr;
+        for (Column& column : out) {
+            if (column.stage && column.stage->name == figure.name) shared = &column;
+        }
+        if (shared) shared->chain = &figure;
+        else out.push_back({lineup::csv_column(figure), Mark::none, nullptr, &figure});
+    }
+    return out;
 }
 
 }  // namespace
@@ -50,37 +70,36 @@ std::string csv_text_field(std::string_view text) {
 
 std::string csv_lineup_report(const LineupRun& lineup) {
     std::string out;
-    add_row(out, std::vector<std::string>(std::begin(header), std::end(header)));
+    const std::vector<Column> table = columns();
+    std::vector<std::string> fields;
+    for (const Column& column : table) fields.push_back(column.heading);
+    add_row(out, fields);
     const lineup::Figures& f = lineup.figures;
     for (std::size_t k = 0; k < lineup.stages.size(); ++k) {
         const lineup::Stage& stage = lineup.stages[k];
-        const lineup::StageFigures& r = f.stages[k];
-        const char* entered = ip3_entered(stage);
-        std::vector<std::string> fields = {
-            std::to_string(k + 1),       csv_text_field(stage.name), json_number(stage.G),
-            number(r.stage_NF),          r.passive ? "yes" : "no",   number(r.stage_IIP3),
-            number(stage_oip3(stage, r)), entered ? entered : "",    number(stage.OP1dB),
-            number(r.stage_IP1dB),       number(r.G),                number(r.NF),
-            number(r.IIP3),              number(r.IP1dB),            number(r.levels.Pout),
-            number(r.levels.Noise),      number(r.levels.IM3),       number(r.levels.Headroom),
-            number(r.noise_share),       number(r.ip3_share),        number(r.p1db_share),
-        };
-        fields.resize(columns);
+        fields.clear();
+        for (const Column& column : table) {
+            const char* entered = ip3_entered(stage);
+            switch (column.mark) {
+                case Mark::number: fields.push_back(std::to_string(k + 1)); break;
+                case Mark::name: fields.push_back(csv_text_field(stage.name)); break;
+                case Mark::passive: fields.push_back(f.stages[k].passive ? "yes" : "no"); break;
+                case Mark::ip3_entered: fields.push_back(entered ? entered : ""); break;
+                case Mark::none:
+                    fields.push_back(column.stage ? number(lineup::figure_value(*column.stage, lineup.stages, f, k))
+                                                  : std::string());
+                    break;
+            }
+        }
         add_row(out, fields);
     }
-    // The chain as one block: its own G, NF, IP3 and compression points in
-    // the stages' input columns; its totals and settings in the last ones.
-    std::vector<std::string> chain(columns);
-    chain[0] = "chain";
-    chain[2] = number(f.G);
-    chain[3] = number(f.NF);
-    chain[5] = number(f.IIP3);
-    chain[6] = number(f.OIP3);
-    chain[8] = number(f.OP1dB);
-    chain[9] = number(f.IP1dB);
-    const char* last[] = {"T", "Pn", "DR", "Sensitivity", "Pin", "SNR", "Tphys"};
-    for (std::size_t i = 0; i < std::size(last); ++i) chain[columns - std::size(last) + i] = number(chain_value(lineup, last[i]));
-    add_row(out, chain);
+    // The chain as one row: its figures in the columns of their names.
+    fields.clear();
+    for (const Column& column : table) {
+        if (column.mark == Mark::number) fields.push_back("chain");
+        else fields.push_back(column.chain ? number(lineup::figure_value(*column.chain, lineup.stages, f)) : std::string());
+    }
+    add_row(out, fields);
     return out;
 }
 

@@ -1,10 +1,7 @@
 #include "cli/figures.h"
 
-
-#include "calc/formulas/lineup_cascade.h"
 #include "cli/print_run.h"
 #include "cli/same_name.h"
-#include "failure/run_failure.h"
 
 namespace noimd {
 
@@ -12,7 +9,6 @@ namespace {
 
 using Source = FigureSource;
 using D = calc::DerivedResults;
-using L = lineup::Figures;
 using S = SavedValues;
 
 constexpr Figure input(const char* name, const char* unit, float S::*member) {
@@ -24,14 +20,6 @@ constexpr Figure saved(const char* name, const char* unit, Source source, float 
 constexpr Figure derived(const char* name, const char* unit, Source source, float D::*member) {
     return {name, unit, source, nullptr, member};
 }
-constexpr Figure chain(const char* name, const char* unit, std::optional<float> L::*member) {
-    return {name, unit, Source::lineup, nullptr, nullptr, member};
-}
-using Setting = std::optional<float> (*)(const lineup::ChainSettings&);
-constexpr Figure setting(const char* name, const char* unit, Setting value) {
-    return {name, unit, Source::lineup_setting, nullptr, nullptr, nullptr, value};
-}
-
 // Poff and Pon are read in any one linear power unit, the same for both.
 constexpr Figure table[] = {
     input("G", "dB", &S::G),
@@ -59,20 +47,6 @@ constexpr Figure table[] = {
     derived("NF1", "dB", Source::yratio, &D::NF1),
     derived("T1", "K", Source::yratio, &D::T1),
 
-    chain("G", "dB", &L::G),
-    chain("NF", "dB", &L::NF),
-    chain("T", "K", &L::T),
-    chain("IIP3", "dBm", &L::IIP3),
-    chain("OIP3", "dBm", &L::OIP3),
-    chain("Pn", "dBm", &L::Pn),
-    chain("DR", "dB", &L::DR),
-    chain("IP1dB", "dBm", &L::IP1dB),
-    chain("OP1dB", "dBm", &L::OP1dB),
-    chain("Sensitivity", "dBm", &L::Sensitivity),
-    // Pin only when set; SNR and Tphys as in use (0 dB and 290 K unless set).
-    setting("Pin", "dBm", [](const lineup::ChainSettings& s) { return s.Pin; }),
-    setting("SNR", "dB", [](const lineup::ChainSettings& s) { return std::optional<float>(s.snr()); }),
-    setting("Tphys", "K", [](const lineup::ChainSettings& s) { return std::optional<float>(s.tphys()); }),
 };
 
 constexpr std::string_view lineup_prefix = "lineup.";
@@ -81,32 +55,61 @@ constexpr std::string_view lineup_prefix = "lineup.";
 
 std::span<const Figure> figure_table() { return table; }
 
-bool is_lineup_figure(const Figure& figure) {
-    return figure.source == Source::lineup || figure.source == Source::lineup_setting;
-}
+namespace {
 
-std::string figure_name(const Figure& figure) {
-    if (is_lineup_figure(figure)) return std::string(lineup_prefix) + figure.name;
-    return figure.name;
-}
-
-const Figure* find_figure(std::string_view name) {
-    for (const Figure& figure : table) {
-        if (same_name(name, figure_name(figure))) return &figure;
+// "3." off the front of `rest`: a stage number from 1 to the most a lineup holds.
+std::optional<std::size_t> stage_number(std::string_view& rest) {
+    std::size_t digits = 0;
+    std::size_t number = 0;
+    while (digits < rest.size() && digits < 3 && rest[digits] >= '0' && rest[digits] <= '9') {
+        number = number * 10 + static_cast<std::size_t>(rest[digits] - '0');
+        ++digits;
     }
-    return nullptr;
+    if (digits == 0 || digits >= rest.size() || rest[digits] != '.' || rest[0] == '0') return std::nullopt;
+    if (number < 1 || number > lineup::max_stages) return std::nullopt;
+    rest.remove_prefix(digits + 1);
+    return number;
+}
+
+}  // namespace
+
+std::optional<GetName> find_figure(std::string_view name) {
+    for (const Figure& figure : table) {
+        if (same_name(name, figure.name)) return GetName{&figure};
+    }
+    if (name.size() < lineup_prefix.size() || !same_name(name.substr(0, lineup_prefix.size()), lineup_prefix))
+        return std::nullopt;
+    std::string_view rest = name.substr(lineup_prefix.size());
+    const std::optional<std::size_t> stage = stage_number(rest);
+    const lineup::Reach reach = stage ? lineup::Reach::stage : lineup::Reach::chain;
+    for (const lineup::LineupFigure& figure : lineup::lineup_figure_table) {
+        if (figure.reach == reach && same_name(rest, figure.name)) return GetName{nullptr, &figure, stage.value_or(0)};
+    }
+    return std::nullopt;
+}
+
+std::string figure_name(const GetName& name) {
+    if (name.figure != nullptr) return name.figure->name;
+    return lineup::figure_path(*name.lineup_figure, name.stage == 0 ? 0 : name.stage - 1);
 }
 
 std::string figure_names() {
     std::string names;
-    for (const Figure& figure : table) {
+    const auto add = [&](std::string_view name) {
         if (!names.empty()) names += ", ";
-        names += figure_name(figure);
+        names += name;
+    };
+    for (const Figure& figure : table) add(figure.name);
+    for (const lineup::LineupFigure& figure : lineup::lineup_figure_table) {
+        if (figure.reach == lineup::Reach::chain) add(lineup::figure_path(figure));
+    }
+    for (const lineup::LineupFigure& figure : lineup::lineup_figure_table) {
+        if (figure.reach == lineup::Reach::stage) add(std::string(lineup_prefix) + "K." + std::string(figure.name));
     }
     return names;
 }
 
-std::optional<float> figure_value(const Figure& figure, const PrintRun& run, const LineupRun* lineup) {
+std::optional<float> figure_value(const Figure& figure, const PrintRun& run) {
     switch (figure.source) {
         case Source::input:
             break;
@@ -122,28 +125,9 @@ std::optional<float> figure_value(const Figure& figure, const PrintRun& run, con
         case Source::yratio:
             if (run.failed(Calculation::yratio)) return std::nullopt;
             break;
-        case Source::lineup:
-        case Source::lineup_setting:
-            if (lineup == nullptr) return std::nullopt;
-            return lineup_figure_value(figure, *lineup);
     }
     if (figure.saved != nullptr) return run.values.*figure.saved;
     return run.derived.*figure.derived;
-}
-
-std::optional<float> lineup_figure_value(const Figure& figure, const LineupRun& lineup) {
-    if (figure.source == Source::lineup_setting) return figure.setting(lineup.settings);
-    return lineup.figures.*figure.chain;
-}
-
-std::optional<float> stage_oip3(const lineup::Stage& stage, const lineup::StageFigures& figures) {
-    if (stage.OIP3) return stage.OIP3;
-    if (!figures.stage_IIP3) return std::nullopt;
-    try {
-        return calc::output_ip3_of(*figures.stage_IIP3, stage.G);
-    } catch (const RunFailure&) {
-        return std::nullopt;
-    }
 }
 
 const char* ip3_entered(const lineup::Stage& stage) {

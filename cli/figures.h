@@ -1,8 +1,10 @@
 #pragma once
-// The figures a printed report names: every input, every result and the
-// lineup's chain figures, each with its unit and where its value comes from.
-// The JSON report writes its members and its units from this table, and
-// --get looks its names up in it, so a figure added here is in both.
+// The figures a printed report names: every input and every result of the
+// main screen, each with its unit and where its value comes from, and the
+// names --get takes, which reach the lineup's figures as well (their table
+// is the lineup's own, lineup/lineup_figure_table.h). The JSON report
+// writes its members and its units from this table, and --get looks its
+// names up in it, so a figure added here is in both.
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +13,7 @@
 #include "calc/panels.h"
 #include "calc/saved_values.h"
 #include "lineup/lineup.h"
+#include "lineup/lineup_figure_table.h"
 
 namespace noimd {
 
@@ -25,57 +28,43 @@ enum class FigureSource {
     noise,          // panel 2's results
     dynamic_range,  // DR: there only when computed from two known figures
     yratio,         // panel 3's results
-    lineup,         // the lineup's chain figures, named "lineup.NAME"
-    lineup_setting, // the lineup's chain settings as in use, named "lineup.NAME"
 };
 
 struct Figure {
-    const char* name;  // as the JSON names it, without the "lineup." prefix
+    const char* name;  // as the JSON names it
     const char* unit;
     FigureSource source;
     // Exactly one of these holds the value.
     float SavedValues::*saved = nullptr;
     float calc::DerivedResults::*derived = nullptr;
-    std::optional<float> lineup::Figures::*chain = nullptr;
-    std::optional<float> (*setting)(const lineup::ChainSettings&) = nullptr;
 };
 
-// Inputs in file order, then the results, then the lineup's chain figures.
+// Inputs in file order, then the results.
 std::span<const Figure> figure_table();
 
-// Whether the figure is one of the lineup's (a chain figure or a setting).
-bool is_lineup_figure(const Figure& figure);
+// One name --get takes: a figure of the main screen, or one of the lineup's,
+// of the chain ("lineup.NF") or of a stage ("lineup.3.IIP3run").
+struct GetName {
+    const Figure* figure = nullptr;                        // a main-screen figure, or
+    const lineup::LineupFigure* lineup_figure = nullptr;   // a lineup figure
+    std::size_t stage = 0;                                 // of stage K (from 1); 0 for the chain
+};
 
-// "lineup.NF" for a lineup figure, else the name.
-std::string figure_name(const Figure& figure);
+// The figure of that name in any case ("pn", "LINEUP.nf", "lineup.3.iip3RUN"),
+// or none; K runs from 1 to the most stages a lineup holds.
+std::optional<GetName> find_figure(std::string_view name);
 
-// The figure of that name in any case ("pn", "LINEUP.nf"), or nullptr.
-const Figure* find_figure(std::string_view name);
+// The name as the manual page and the usage error write it.
+std::string figure_name(const GetName& name);
 
-// Every name, ", " between them, for the usage error of an unknown one.
+// Every name, ", " between them, for the usage error of an unknown one; the
+// stage figures as "lineup.K.NAME".
 std::string figure_names();
 
-// The value, or none when its calculation failed or left it empty (and for
-// a lineup figure when there is no lineup).
-std::optional<float> figure_value(const Figure& figure, const PrintRun& run, const LineupRun* lineup);
-// The same for a lineup figure (is_lineup_figure).
-std::optional<float> lineup_figure_value(const Figure& figure, const LineupRun& lineup);
+// The value, or none when its calculation failed or left it empty.
+std::optional<float> figure_value(const Figure& figure, const PrintRun& run);
 
-// A stage's OIP3 in use: the one entered, or its IIP3 + G; none for a stage
-// without an IP3 (or when that cannot be computed).
-std::optional<float> stage_oip3(const lineup::Stage& stage, const lineup::StageFigures& figures);
 // "IIP3" or "OIP3", as the stage's IP3 was entered; nullptr for none.
 const char* ip3_entered(const lineup::Stage& stage);
-
-// The unit of the members the lineup's stages hold beside the chain figures:
-// each stage's shares of the chain's noise and 1/IIP3.
-inline constexpr const char* share_unit = "%";
-
-// The units of the levels at each stage's output, which have no chain figure.
-struct NodeUnit {
-    const char* name;
-    const char* unit;
-};
-inline constexpr NodeUnit node_units[] = {{"Pout", "dBm"}, {"Noise", "dBm"}, {"IM3", "dBm"}, {"Headroom", "dB"}};
 
 }  // namespace noimd

@@ -16,56 +16,65 @@ std::vector<std::string> failure_of(const PrintRun& run, Calculation calculation
     return {};
 }
 
-// Why a figure has no value: the failure of the calculation it comes from.
-std::vector<std::string> reasons_for(const Figure& figure, const PrintRun& run, const LineupRun* lineup,
-                                     const std::string& no_lineup) {
+// Why a main-screen figure has no value: the failure of the calculation it
+// comes from.
+std::vector<std::string> reasons_for(const Figure& figure, const PrintRun& run) {
     switch (figure.source) {
         case FigureSource::input: return {};
         case FigureSource::imd: return failure_of(run, Calculation::imd);
         case FigureSource::noise: return failure_of(run, Calculation::noise);
         case FigureSource::yratio: return failure_of(run, Calculation::yratio);
-        case FigureSource::dynamic_range: {
-            std::vector<std::string> reasons = failure_of(run, Calculation::imd);
-            for (std::string& reason : failure_of(run, Calculation::noise)) reasons.push_back(std::move(reason));
-            if (reasons.empty()) reasons.push_back("DR: needs IP3i and Pn, each read from the file or computed");
-            return reasons;
-        }
-        case FigureSource::lineup:
-        case FigureSource::lineup_setting: break;
+        case FigureSource::dynamic_range: break;
     }
-    if (lineup == nullptr) return {"lineup: " + no_lineup};
-    if (figure.source == FigureSource::lineup_setting) return {"lineup: " + figure_name(figure) + " is not set"};
-    if (!lineup->figures.failure.empty()) return {"lineup: " + lineup->figures.failure};
-    if (lineup->stages.empty()) return {"lineup: the lineup has no stages"};
-    const std::string name(figure.name);
-    if (name == "IIP3" || name == "OIP3" || name == "DR") {
-        const bool any_ip3 = std::any_of(lineup->stages.begin(), lineup->stages.end(), [](const lineup::Stage& stage) {
-            return stage.IIP3.has_value() || stage.OIP3.has_value();
-        });
-        if (!any_ip3) return {"lineup: no stage has an IIP3, so " + figure_name(figure) + " has no value"};
+    std::vector<std::string> reasons = failure_of(run, Calculation::imd);
+    for (std::string& reason : failure_of(run, Calculation::noise)) reasons.push_back(std::move(reason));
+    if (reasons.empty()) reasons.push_back("DR: needs IP3i and Pn, each read from the file or computed");
+    return reasons;
+}
+
+// A lineup figure's value, or why it has none: no lineup, no such stage,
+// or the reason kept with the figure when it was computed.
+std::optional<float> lineup_value(const GetName& name, const LineupRun* lineup, const std::string& no_lineup,
+                                  std::string& reason) {
+    if (lineup == nullptr) {
+        reason = "lineup: " + no_lineup;
+        return std::nullopt;
     }
-    if (name == "IP1dB" || name == "OP1dB") {
-        const bool any_p1db = std::any_of(lineup->stages.begin(), lineup->stages.end(),
-                                          [](const lineup::Stage& stage) { return stage.OP1dB.has_value(); });
-        if (!any_p1db) return {"lineup: no stage has an OP1dB, so " + figure_name(figure) + " has no value"};
+    const std::size_t k = name.stage == 0 ? 0 : name.stage - 1;
+    if (name.stage > lineup->stages.size()) {
+        reason = "lineup: no stage " + std::to_string(name.stage) + " (" + std::to_string(lineup->stages.size()) +
+                 (lineup->stages.size() == 1 ? " stage)" : " stages)");
+        return std::nullopt;
     }
-    return {"lineup: " + figure_name(figure) + " cannot be computed"};
+    const std::optional<float> value = lineup::figure_value(*name.lineup_figure, lineup->stages, lineup->figures, k);
+    if (!value) reason = "lineup: " + lineup::missing_reason(*name.lineup_figure, lineup->figures, k);
+    return value;
 }
 
 }  // namespace
 
-GetReport get_report(std::span<const Figure* const> names, const PrintRun& run, const LineupRun* lineup,
+GetReport get_report(std::span<const GetName> names, const PrintRun& run, const LineupRun* lineup,
                      const std::string& no_lineup) {
     GetReport report;
-    for (const Figure* figure : names) {
-        const std::optional<float> value = figure_value(*figure, run, lineup);
+    const auto add_reason = [&](std::string reason) {
+        if (std::find(report.reasons.begin(), report.reasons.end(), reason) == report.reasons.end())
+            report.reasons.push_back(std::move(reason));
+    };
+    for (const GetName& name : names) {
+        std::optional<float> value;
+        std::vector<std::string> reasons;
+        if (name.figure != nullptr) {
+            value = figure_value(*name.figure, run);
+            if (!value) reasons = reasons_for(*name.figure, run);
+        } else {
+            std::string reason;
+            value = lineup_value(name, lineup, no_lineup, reason);
+            if (!value) reasons.push_back(std::move(reason));
+        }
         report.output += (value ? json_number(*value) : std::string()) + "\n";
         if (value) continue;
         report.complete = false;
-        for (std::string& reason : reasons_for(*figure, run, lineup, no_lineup)) {
-            if (std::find(report.reasons.begin(), report.reasons.end(), reason) == report.reasons.end())
-                report.reasons.push_back(std::move(reason));
-        }
+        for (std::string& reason : reasons) add_reason(std::move(reason));
     }
     return report;
 }

@@ -19,7 +19,7 @@ struct GetReport {
 };
 
 // `no_lineup` says why `lineup` is null, for a lineup figure named all the same.
-GetReport get_report(std::span<const Figure* const> names, const PrintRun& run, const LineupRun* lineup,
+GetReport get_report(std::span<const GetName> names, const PrintRun& run, const LineupRun* lineup,
                      const std::string& no_lineup);
 
 }  // namespace noimd

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "cli/figures.h"
 
@@ -44,74 +46,69 @@ void add_numbers(std::string& out, bool& first, Members members) {
     }
 }
 
-// Adds the members that have a value; those without one are left out.
-void add_present(std::string& out, bool& first,
-                 std::initializer_list<std::pair<const char*, const std::optional<float>*>> members) {
-    for (const auto& [name, value] : members) {
-        if (*value) add_numbers(out, first, {{name, **value}});
-    }
-}
-
-void add_unit(std::string& out, bool& first, const char* name, const char* unit) {
+void add_unit(std::string& out, bool& first, std::string_view name, std::string_view unit) {
     out += first ? "" : ", ";
     first = false;
-    out += json_string(name) + ": " + json_string(unit);
+    out += json_string(std::string(name)) + ": " + json_string(std::string(unit));
 }
 
 std::string optional_number(const std::optional<float>& value) {
     return value ? json_number(*value) : std::string("null");
 }
 
-// "lineup": {"stages": [...], the chain's totals and settings, "units"}.
-// Each stage holds its inputs as in use (the NF derived for a passive stage,
-// the IIP3 and OIP3 whichever was entered, null for a stage without an IP3,
-// with the kind entered under "IP3entered"), its own IP1dB, the running
-// totals and the levels at its output, and its shares of the chain's noise,
-// 1/IIP3 and 1/IP1dB in percent.
+// "lineup": {"stages": [...], the chain's figures and settings, "units"}, all
+// from the lineup's figure table. Each stage holds its name, its own figures
+// (with "passive" after its NF and "IP3entered", the kind entered, after its
+// OIP3), then "output" with the running figures and the levels at its output
+// and "shares" with its shares in percent. A figure without a value is null.
 std::string lineup_member(const LineupRun& lineup) {
+    using lineup::LineupFigure;
+    using lineup::StageGroup;
     const lineup::Figures& f = lineup.figures;
+    const auto add_figure = [](std::string& out, bool& first, const LineupFigure& figure,
+                               const std::optional<float>& value) {
+        out += first ? "" : ", ";
+        first = false;
+        out += json_string(std::string(figure.name)) + ": " + optional_number(value);
+    };
     std::string out = "\"lineup\": {\"stages\": [";
     for (std::size_t k = 0; k < lineup.stages.size(); ++k) {
         const lineup::Stage& stage = lineup.stages[k];
-        const lineup::StageFigures& r = f.stages[k];
-        const calc::NodeLevels& node = r.levels;
         out += k == 0 ? "{" : ", {";
         out += "\"name\": " + json_string(stage.name);
-        bool first = false;
-        add_numbers(out, first, {{"G", stage.G}});
-        add_present(out, first, {{"NF", &r.stage_NF}});
-        out += std::string(", \"passive\": ") + (r.passive ? "true" : "false");
-        out += ", \"IIP3\": " + optional_number(r.stage_IIP3);
-        out += ", \"OIP3\": " + optional_number(stage_oip3(stage, r));
-        const char* entered = ip3_entered(stage);
-        out += ", \"IP3entered\": " + (entered ? json_string(entered) : std::string("null"));
-        add_present(out, first, {{"OP1dB", &stage.OP1dB}, {"IP1dB", &r.stage_IP1dB}});
-        out += ", \"output\": {";
-        first = true;
-        add_present(out, first,
-                    {{"G", &r.G}, {"NF", &r.NF}, {"IIP3", &r.IIP3}, {"IP1dB", &r.IP1dB}, {"Pout", &node.Pout},
-                     {"Noise", &node.Noise}, {"IM3", &node.IM3}, {"Headroom", &node.Headroom}});
-        out += "}, \"shares\": {";
-        first = true;
-        add_present(out, first, {{"NF", &r.noise_share}, {"IP3", &r.ip3_share}, {"P1dB", &r.p1db_share}});
-        out += "}}";
+        for (const StageGroup group : {StageGroup::own, StageGroup::output, StageGroup::shares}) {
+            bool first = group != StageGroup::own;
+            if (group == StageGroup::output) out += ", \"output\": {";
+            if (group == StageGroup::shares) out += ", \"shares\": {";
+            for (const LineupFigure& figure : lineup::lineup_figure_table) {
+                if (figure.reach != lineup::Reach::stage || figure.group != group) continue;
+                add_figure(out, first, figure, lineup::figure_value(figure, lineup.stages, f, k));
+                if (&figure == &lineup::stage_figure("NF"))
+                    out += std::string(", \"passive\": ") + (f.stages[k].passive ? "true" : "false");
+                if (&figure == &lineup::stage_figure("OIP3")) {
+                    const char* entered = ip3_entered(stage);
+                    out += ", \"IP3entered\": " + (entered ? json_string(entered) : std::string("null"));
+                }
+            }
+            if (group != StageGroup::own) out += "}";
+        }
+        out += "}";
     }
     out += "]";
     bool first = false;
-    for (const Figure& figure : figure_table()) {
-        if (!is_lineup_figure(figure)) continue;
-        if (const std::optional<float> value = lineup_figure_value(figure, lineup))
-            add_numbers(out, first, {{figure.name, *value}});
+    for (const LineupFigure& figure : lineup::lineup_figure_table) {
+        if (figure.reach == lineup::Reach::chain) add_figure(out, first, figure, lineup::figure_value(figure, lineup.stages, f));
     }
-    // The stages' inputs and running totals are in the units of the chain's
-    // figures of the same names.
+    // One unit per name: a stage figure and a chain figure of the same name
+    // share it.
     out += ", \"units\": {";
     first = true;
-    for (const Figure& figure : figure_table()) {
-        if (is_lineup_figure(figure)) add_unit(out, first, figure.name, figure.unit);
+    std::vector<std::string_view> named;
+    for (const LineupFigure& figure : lineup::lineup_figure_table) {
+        if (std::find(named.begin(), named.end(), figure.name) != named.end()) continue;
+        named.push_back(figure.name);
+        add_unit(out, first, figure.name, figure.unit);
     }
-    for (const NodeUnit& node : node_units) add_unit(out, first, node.name, node.unit);
-    add_unit(out, first, "shares", share_unit);
     return out + "}}";
 }
 
@@ -140,14 +137,14 @@ std::string json_report(const PrintRun& run, const LineupRun* lineup) {
     out += "}, \"results\": {";
     first = true;
     for (const Figure& figure : figure_table()) {
-        if (figure.source == FigureSource::input || is_lineup_figure(figure)) continue;
-        if (const std::optional<float> value = figure_value(figure, run, lineup))
+        if (figure.source == FigureSource::input) continue;
+        if (const std::optional<float> value = figure_value(figure, run))
             add_numbers(out, first, {{figure.name, *value}});
     }
     out += "}, \"units\": {";
     first = true;
     for (const Figure& figure : figure_table()) {
-        if (!is_lineup_figure(figure)) add_unit(out, first, figure.name, figure.unit);
+        add_unit(out, first, figure.name, figure.unit);
     }
     out += "}, ";
     if (lineup) out += lineup_member(*lineup) + ", ";

@@ -4,6 +4,8 @@
 // an optional OP1dB; the chain settings Pin, SNR and Tphys; and every figure
 // the page shows for them.
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,6 +65,10 @@ bool same_settings(const ChainSettings& a, const ChainSettings& b);
 // A name the page and the file accept: at most 10 characters 32 to 126.
 bool acceptable_name(std::string_view name);
 
+// Why a figure has no value, by the figure's name, kept where the figures
+// were computed.
+using MissingReasons = std::map<std::string, std::string, std::less<>>;
+
 // One stage's figures: the running totals at its output (G, NF, IIP3, IP1dB
 // referred to the chain input, and its shares, from calc::CascadeStageResults),
 // its own figures in use, and the levels at its output.
@@ -70,8 +76,10 @@ struct StageFigures : calc::CascadeStageResults {
     std::optional<float> stage_NF;     // dB: the NF typed, or for a passive stage the one derived
     bool passive = false;              // stage_NF was derived from G and Tphys
     std::optional<float> stage_IIP3;   // dBm: the IIP3 typed, or OIP3 - G
+    std::optional<float> stage_OIP3;   // dBm: the OIP3 typed, or IIP3 + G
     std::optional<float> stage_IP1dB;  // dBm: OP1dB - G + 1; none without an OP1dB
     calc::NodeLevels levels;           // Pout, Noise, IM3, Headroom (see calc::NodeLevels)
+    MissingReasons missing;            // of the stage's figures left empty, where known
 };
 
 // Everything the page shows besides the inputs. A field that could not be
@@ -84,7 +92,10 @@ struct Figures {
     std::optional<float> IP1dB, OP1dB;
     // dBm: Pn + SNR (SNR 0 when not set); empty with Pn.
     std::optional<float> Sensitivity;
-    std::string failure;  // empty when nothing failed
+    float B = 0.0f;          // kHz: the bandwidth of Pn, DR, the sensitivity and the noise levels
+    ChainSettings settings;  // as given
+    MissingReasons missing;  // of the chain's figures left empty, where known
+    std::string failure;     // empty when nothing failed
 };
 
 // B is panel 2's bandwidth in kHz, for the chain's noise floor Pn, its

@@ -12,6 +12,7 @@
 #include "console/number_template.h"
 #include "console/page_frame.h"
 #include "lineup/lineup_diagram.h"
+#include "lineup/lineup_figure_table.h"
 #include "lineup/lineup_layout.h"
 #include "lineup/lineup_page.h"
 
@@ -23,37 +24,63 @@ constexpr std::string_view title = " RX Lineup: Cascaded Gain, NF and IP3 ";
 constexpr std::string_view key_bar =
     " F1 info  Enter edit  o OIP3  v view  Ins/Del stage  n NF to 2  Esc  F7 exit";
 
+// A cell of the table: where it stands, and its heading, unit and digit
+// field; a figure's cell takes them from the figure's row.
 struct Column {
+    constexpr Column(int start_, int width_, std::string_view number_template_, std::string_view heading_,
+                     std::string_view unit_)
+        : start(start_), width(width_), number_template(number_template_), heading(heading_), unit(unit_) {}
+    constexpr Column(int start_, int width_, const LineupFigure& figure_)
+        : start(start_), width(width_), number_template(figure_.number_template), heading(figure_.label),
+          unit(figure_.unit), figure(&figure_) {}
     int start;
     int width;
     std::string_view number_template;  // the digit field alone
     std::string_view heading;
     std::string_view unit;
+    const LineupFigure* figure = nullptr;  // none for the IP3 input, as entered
 };
 
 // The input cells. Each is wider than its digit field, so the "%" form of a
 // value one digit too wide still fits; a wider one shows as "%" and
 // asterisks, never running into the next cell. The NF and IP3 cells have
-// their mark in the column after them.
-constexpr Column input_g{14, 8, "###.##", "G", "dB"};
-constexpr Column input_nf{22, 8, "###.##", "NF", "dB"};
+// their mark in the column after them. The IP3 cell shows the IP3 as it was
+// entered, IIP3 or OIP3.
+constexpr Column input_g{14, 8, stage_figure("G")};
+constexpr Column input_nf{22, 8, stage_figure("NF")};
 constexpr Column input_ip3{31, 6, "###.#", "IP3", "dBm"};
-constexpr Column input_op1db{38, 6, "###.#", "OP1dB", "dBm"};
+constexpr Column input_op1db{38, 6, stage_figure("OP1dB")};
 
-// The cascade view: running totals at each stage output, then the shares.
-constexpr Column total_g{45, 6, "###.#", "G", "dB"};
-constexpr Column total_nf{51, 6, "##.##", "NF", "dB"};
-constexpr Column total_ip3{57, 6, "###.#", "IIP3", "dBm"};
-constexpr Column noise_share{63, 6, "###.#", "NF", "%"};
-constexpr Column ip3_share{69, 6, "###.#", "IP3", "%"};
-constexpr Column p1db_share{75, 6, "###.#", "P1dB", "%"};
+// The cascade view: running totals at each stage output, then the shares
+// (the largest of each kind highlighted).
+constexpr Column total_g{45, 6, stage_figure("Grun")};
+constexpr Column total_nf{51, 6, stage_figure("NFrun")};
+constexpr Column total_ip3{57, 6, stage_figure("IIP3run")};
+constexpr Column noise_share{63, 6, stage_figure("NFshare")};
+constexpr Column ip3_share{69, 6, stage_figure("IP3share")};
+constexpr Column p1db_share{75, 6, stage_figure("P1dBshare")};
+constexpr const Column* cascade_totals[] = {&total_g, &total_nf, &total_ip3};
+constexpr const Column* cascade_shares[] = {&noise_share, &ip3_share, &p1db_share};
 
 // The levels view: at each stage output, one tone, the noise in B, the
 // third-order product and the headroom to the stage's OP1dB.
-constexpr Column level_pout{45, 9, "####.#", "Pout", "dBm"};
-constexpr Column level_noise{54, 9, "####.#", "Noise", "dBm"};
-constexpr Column level_im3{63, 9, "####.#", "IM3", "dBm"};
-constexpr Column level_headroom{72, 9, "####.#", "Headroom", "dB"};
+constexpr Column level_pout{45, 9, stage_figure("Pout")};
+constexpr Column level_noise{54, 9, stage_figure("Noise")};
+constexpr Column level_im3{63, 9, stage_figure("IM3")};
+constexpr Column level_headroom{72, 9, stage_figure("Headroom")};
+
+// The chain's totals in three columns, each a chain figure's labelled template.
+struct Total {
+    int row;  // from totals_row
+    int column;
+    const LineupFigure& figure;
+};
+constexpr Total totals[] = {
+    {0, 4, chain_figure("G")},     {1, 4, chain_figure("NF")},     {2, 4, chain_figure("T")},
+    {0, 30, chain_figure("IIP3")}, {1, 30, chain_figure("OIP3")},  {2, 30, chain_figure("IP1dB")},
+    {3, 30, chain_figure("OP1dB")}, {0, 56, chain_figure("B")},    {1, 56, chain_figure("Pn")},
+    {2, 56, chain_figure("DR")},   {3, 56, chain_figure("Sensitivity")},
+};
 
 // Without a line end: the cells of the right half reach column 80.
 using console::put_at;
@@ -68,22 +95,21 @@ void put_cell(console::TextScreen& screen, int row, const Column& column, const 
     put_at(screen, row, column.start, cell_text(column.number_template, value, column.width));
 }
 
-// The index of the largest share (or other figure), or nothing when there is none.
-template <typename Value>
-std::optional<std::size_t> best_of(const Figures& figures, Value value, bool smallest) {
+// The stage with the largest (or smallest) value of a figure, or nothing
+// when no stage has one.
+std::optional<std::size_t> best_of(const std::vector<Stage>& stages, const Figures& figures,
+                                   const LineupFigure& figure, bool smallest) {
     std::optional<std::size_t> best;
+    std::optional<float> b;
     for (std::size_t k = 0; k < figures.stages.size(); ++k) {
-        const std::optional<float> v = value(figures.stages[k]);
+        const std::optional<float> v = figure_value(figure, stages, figures, k);
         if (!v) continue;
-        const std::optional<float> b = best ? value(figures.stages[*best]) : std::nullopt;
-        if (!b || (smallest ? *v < *b : *v > *b)) best = k;
+        if (!b || (smallest ? *v < *b : *v > *b)) {
+            best = k;
+            b = v;
+        }
     }
     return best;
-}
-
-using ShareMember = std::optional<float> calc::CascadeStageResults::*;
-std::optional<std::size_t> largest(const Figures& figures, ShareMember member) {
-    return best_of(figures, [member](const StageFigures& s) { return s.*member; }, false);
 }
 
 const Column& column_of(Field field) {
@@ -136,10 +162,16 @@ void draw_headings(console::TextScreen& screen, const PageContents& page) {
     }
 }
 
-// Where the levels view's and the diagram's headroom marks go.
+// Where the highlights go: the largest share of each kind, the least headroom.
 struct Marks {
-    std::optional<std::size_t> top_noise, top_ip3, top_p1db, least_headroom;
+    std::optional<std::size_t> top_share[std::size(cascade_shares)];
+    std::optional<std::size_t> least_headroom;
 };
+
+void put_figure(console::TextScreen& screen, int row, const Column& column, const Stage& stage,
+                const StageFigures& s) {
+    put_cell(screen, row, column, column.figure->stage_value(stage, s));
+}
 
 void draw_inputs(console::TextScreen& screen, std::size_t k, const Stage& stage, const StageFigures& own,
                  const Choice* choice) {
@@ -155,84 +187,65 @@ void draw_inputs(console::TextScreen& screen, std::size_t k, const Stage& stage,
     screen.set_color(text_attribute);
 
     // The NF in use (derived for a passive stage) and the IP3 as entered.
-    const std::pair<Field, std::optional<float>> inputs[] = {{Field::G, stage.G},
-                                                            {Field::NF, stage.NF ? stage.NF : own.stage_NF},
-                                                            {Field::IIP3, stage.OIP3 ? stage.OIP3 : stage.IIP3},
-                                                            {Field::OP1dB, stage.OP1dB}};
-    for (const auto& [field, value] : inputs) {
+    for (const Field field : {Field::G, Field::NF, Field::IIP3, Field::OP1dB}) {
+        const Column& column = column_of(field);
         if (chosen(field)) screen.set_color(choice_attribute);
-        put_cell(screen, row, column_of(field), value);
+        if (column.figure) put_figure(screen, row, column, stage, own);
+        else put_cell(screen, row, column, stage.OIP3 ? stage.OIP3 : stage.IIP3);
         screen.set_color(text_attribute);
     }
     if (own.passive && own.stage_NF) put_at(screen, row, input_nf.start + input_nf.width, std::string(1, derived_mark));
     if (stage.OIP3) put_at(screen, row, input_ip3.start + input_ip3.width, std::string(1, oip3_mark));
 }
 
-void draw_cascade(console::TextScreen& screen, int row, std::size_t k, const StageFigures& s, const Marks& marks) {
-    put_cell(screen, row, total_g, s.G);
-    put_cell(screen, row, total_nf, s.NF);
-    put_cell(screen, row, total_ip3, s.IIP3);
-    const std::pair<const Column*, std::pair<std::optional<float>, std::optional<std::size_t>>> shares[] = {
-        {&noise_share, {s.noise_share, marks.top_noise}},
-        {&ip3_share, {s.ip3_share, marks.top_ip3}},
-        {&p1db_share, {s.p1db_share, marks.top_p1db}}};
-    for (const auto& [column, share] : shares) {
-        screen.set_color(share.second == k ? highlight_attribute : text_attribute);
-        put_cell(screen, row, *column, share.first);
+void draw_cascade(console::TextScreen& screen, int row, std::size_t k, const Stage& stage, const StageFigures& s,
+                  const Marks& marks) {
+    for (const Column* column : cascade_totals) put_figure(screen, row, *column, stage, s);
+    for (std::size_t i = 0; i < std::size(cascade_shares); ++i) {
+        screen.set_color(marks.top_share[i] == k ? highlight_attribute : text_attribute);
+        put_figure(screen, row, *cascade_shares[i], stage, s);
     }
     screen.set_color(text_attribute);
 }
 
-void draw_levels(console::TextScreen& screen, int row, std::size_t k, const StageFigures& s, const Marks& marks) {
-    put_cell(screen, row, level_pout, s.levels.Pout);
-    put_cell(screen, row, level_noise, s.levels.Noise);
-    put_cell(screen, row, level_im3, s.levels.IM3);
+void draw_levels(console::TextScreen& screen, int row, std::size_t k, const Stage& stage, const StageFigures& s,
+                 const Marks& marks) {
+    for (const Column* column : {&level_pout, &level_noise, &level_im3}) put_figure(screen, row, *column, stage, s);
     const bool compressed = s.levels.Headroom && *s.levels.Headroom < 0.0f;
     if (compressed) screen.set_color(prompt_attribute);
     else if (marks.least_headroom == k) screen.set_color(highlight_attribute);
-    put_cell(screen, row, level_headroom, s.levels.Headroom);
+    put_figure(screen, row, level_headroom, stage, s);
     screen.set_color(text_attribute);
 }
 
 // One setting: its label, and its value in use (the default for SNR and
 // Tphys when not set), the chosen one's number in the choice attribute.
-void draw_setting(console::TextScreen& screen, int column, std::string_view label, std::string_view unit,
+void draw_setting(console::TextScreen& screen, int column, std::string_view label, const LineupFigure& setting,
                   const std::optional<float>& value, bool chosen) {
     put_at(screen, settings_row, column, label);
     if (chosen) screen.set_color(choice_attribute);
-    put_at(screen, settings_row, column + static_cast<int>(label.size()), cell_text("####.#", value, 7));
+    put_at(screen, settings_row, column + static_cast<int>(label.size()),
+           cell_text(setting.label, value, 7));
     screen.set_color(text_attribute);
-    put_at(screen, settings_row, column + static_cast<int>(label.size()) + 8, unit);
+    put_at(screen, settings_row, column + static_cast<int>(label.size()) + 8, setting.unit);
 }
 
 void draw_settings(console::TextScreen& screen, const PageContents& page) {
     const bool chosen_row = page.choice && page.choice->stage >= page.stages.size();
     const auto chosen = [&](Setting setting) { return chosen_row && page.choice->setting == setting; };
     put_at(screen, settings_row, 1, std::string("  ") + (chosen_row ? ">" : " ") + "Settings");
-    draw_setting(screen, 14, "Pin =", "dBm", page.settings.Pin, chosen(Setting::Pin));
-    draw_setting(screen, 34, "SNR =", "dB", page.settings.snr(), chosen(Setting::SNR));
-    draw_setting(screen, 54, "Tphys =", "K", page.settings.tphys(), chosen(Setting::Tphys));
+    draw_setting(screen, 14, "Pin =", chain_figure("Pin"), page.settings.Pin, chosen(Setting::Pin));
+    draw_setting(screen, 34, "SNR =", chain_figure("SNR"), page.settings.snr(), chosen(Setting::SNR));
+    draw_setting(screen, 54, "Tphys =", chain_figure("Tphys"), page.settings.tphys(), chosen(Setting::Tphys));
 }
 
-// A total: its label and unit always, the number only when it was computed.
-void draw_total(console::TextScreen& screen, int row, int column, std::string_view number_template,
-                const std::optional<float>& value) {
-    put_at(screen, row, column, total_text(number_template, value));
-}
-
+// The totals: each label and unit always, the number only when it was computed.
 void draw_totals(console::TextScreen& screen, const Figures& figures, float B) {
     put_at(screen, totals_row - 1, 4, "Chain");
-    draw_total(screen, totals_row, 4, "G    =#####.## dB", figures.G);
-    draw_total(screen, totals_row + 1, 4, "NF   =#####.## dB", figures.NF);
-    draw_total(screen, totals_row + 2, 4, "T    =######.# K ", figures.T);
-    draw_total(screen, totals_row, 30, "IIP3 =#####.# dBm", figures.IIP3);
-    draw_total(screen, totals_row + 1, 30, "OIP3 =#####.# dBm", figures.OIP3);
-    draw_total(screen, totals_row + 2, 30, "IP1dB=#####.# dBm", figures.IP1dB);
-    draw_total(screen, totals_row + 3, 30, "OP1dB=#####.# dBm", figures.OP1dB);
-    draw_total(screen, totals_row, 56, "B   =####.### kHz", B);
-    draw_total(screen, totals_row + 1, 56, "Pn  =#####.# dBm", figures.Pn);
-    draw_total(screen, totals_row + 2, 56, "DR  =#####.# dB", figures.DR);
-    draw_total(screen, totals_row + 3, 56, "Sens=#####.# dBm", figures.Sensitivity);
+    for (const Total& total : totals) {
+        put_at(screen, totals_row + total.row, total.column,
+               total_text(total.figure.label, &total.figure == &chain_figure("B") ? B : total.figure.chain_value(figures)));
+    }
 }
 
 }  // namespace
@@ -286,17 +299,16 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
     draw_headings(screen, page);
     if (stages.empty()) put_at(screen, first_stage_row, name_column, "No stages yet: Ins adds one.");
     Marks marks;
-    marks.top_noise = largest(figures, &calc::CascadeStageResults::noise_share);
-    marks.top_ip3 = largest(figures, &calc::CascadeStageResults::ip3_share);
-    marks.top_p1db = largest(figures, &calc::CascadeStageResults::p1db_share);
-    marks.least_headroom = best_of(figures, [](const StageFigures& s) { return s.levels.Headroom; }, true);
+    for (std::size_t i = 0; i < std::size(cascade_shares); ++i)
+        marks.top_share[i] = best_of(stages, figures, *cascade_shares[i]->figure, false);
+    marks.least_headroom = best_of(stages, figures, *level_headroom.figure, true);
     const Choice* choice = stage_chosen(page.choice, stages.size()) ? page.choice : nullptr;
     const std::size_t shown = std::min(stages.size(), figures.stages.size());
     for (std::size_t k = 0; k < shown; ++k) {
         const int row = first_stage_row + static_cast<int>(k);
         draw_inputs(screen, k, stages[k], figures.stages[k], choice);
-        if (page.view == View::Cascade) draw_cascade(screen, row, k, figures.stages[k], marks);
-        if (page.view == View::Levels) draw_levels(screen, row, k, figures.stages[k], marks);
+        if (page.view == View::Cascade) draw_cascade(screen, row, k, stages[k], figures.stages[k], marks);
+        if (page.view == View::Levels) draw_levels(screen, row, k, stages[k], figures.stages[k], marks);
     }
     if (page.view == View::Diagram) draw_level_diagram(screen, stages, figures, page.settings);
     draw_settings(screen, page);

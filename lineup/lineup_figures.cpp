@@ -9,6 +9,7 @@
 #include "calc/formulas/two_tone.h"
 #include "failure/run_failure.h"
 #include "lineup/lineup.h"
+#include "lineup/lineup_figure_table.h"
 
 namespace noimd::lineup {
 
@@ -109,7 +110,10 @@ void own_figures(Figures& figures, const std::vector<Stage>& stages, const Chain
         }
         if (stage.IIP3) {
             own.stage_IIP3 = stage.IIP3;
+            run_total(figures, own.stage_OIP3, ("OIP3" + of).c_str(),
+                      [&] { return calc::output_ip3_of(*stage.IIP3, stage.G); });
         } else if (stage.OIP3) {
+            own.stage_OIP3 = stage.OIP3;
             run_total(figures, own.stage_IIP3, ("IIP3" + of).c_str(),
                       [&] { return calc::input_ip3_of(*stage.OIP3, stage.G); });
         }
@@ -120,12 +124,71 @@ void own_figures(Figures& figures, const std::vector<Stage>& stages, const Chain
     }
 }
 
+// "stage 2 has no OP1dB, so lineup.2.Headroom has no value", kept for a
+// figure left empty unless an earlier reason was kept for it.
+void keep_reason(MissingReasons& missing, const LineupFigure& figure, std::size_t k, const std::string& why) {
+    missing.try_emplace(std::string(figure.name), why + ", so " + figure_path(figure, k) + " has no value");
+}
+
+// Why the figures that follow from a stage's missing input, or from a
+// missing setting, stay empty.
+void keep_reasons(Figures& figures, const std::vector<Stage>& stages, float B) {
+    bool any_ip3 = false;
+    bool any_p1db = false;
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        StageFigures& s = figures.stages[k];
+        const std::string stage = stage_label(k);
+        const auto keep = [&](std::string_view name, const std::string& why) {
+            if (!figure_value(stage_figure(name), stages, figures, k)) keep_reason(s.missing, stage_figure(name), k, why);
+        };
+        any_ip3 = any_ip3 || s.stage_IIP3 || stages[k].IIP3 || stages[k].OIP3;
+        any_p1db = any_p1db || stages[k].OP1dB;
+        if (!stages[k].IIP3 && !stages[k].OIP3) {
+            for (std::string_view name : {"IIP3", "OIP3", "IP3share"}) keep(name, stage + " has no IP3");
+        }
+        if (!stages[k].OP1dB) {
+            for (std::string_view name : {"OP1dB", "IP1dB", "Headroom", "P1dBshare"}) keep(name, stage + " has no OP1dB");
+        }
+        if (!any_ip3) {
+            for (std::string_view name : {"IIP3run", "IM3"}) keep(name, "no stage up to " + stage + " has an IP3");
+        }
+        if (!any_p1db) keep("IP1dBrun", "no stage up to " + stage + " has an OP1dB");
+        if (!figures.settings.Pin) {
+            for (std::string_view name : {"Pout", "IM3", "Headroom"}) keep(name, "Pin is not set");
+        }
+        if (!(B > 0.0f)) keep("Noise", "the noise needs a bandwidth B above 0 in panel 2");
+    }
+    const auto keep = [&](std::string_view name, const std::string& why) {
+        if (!figure_value(chain_figure(name), stages, figures)) keep_reason(figures.missing, chain_figure(name), 0, why);
+    };
+    if (!figures.settings.Pin) figures.missing.try_emplace("Pin", "lineup.Pin is not set");
+    if (stages.empty()) {
+        for (const LineupFigure& figure : lineup_figure_table) {
+            if (figure.reach == Reach::chain && !figure_value(figure, stages, figures))
+                figures.missing.try_emplace(std::string(figure.name), "the lineup has no stages");
+        }
+        return;
+    }
+    if (!any_ip3) {
+        for (std::string_view name : {"IIP3", "OIP3", "DR"}) keep(name, "no stage has an IIP3");
+    }
+    if (!any_p1db) {
+        for (std::string_view name : {"IP1dB", "OP1dB"}) keep(name, "no stage has an OP1dB");
+    }
+    if (!(B > 0.0f)) {
+        for (std::string_view name : {"Pn", "DR", "Sensitivity"})
+            figures.missing.try_emplace(std::string(name), "Pn and DR need a bandwidth B above 0 in panel 2");
+    }
+}
+
 }  // namespace
 
 Figures lineup_figures(const std::vector<Stage>& stages, float B) { return lineup_figures(stages, {}, B); }
 
 Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B) {
     Figures figures;
+    figures.B = B;
+    figures.settings = settings;
     figures.stages.resize(stages.size());
     own_figures(figures, stages, settings);
 
@@ -156,7 +219,10 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
     for (std::size_t k = 0; k < stages.size(); ++k) {
         static_cast<CascadeStageResults&>(figures.stages[k]) = running[k];
     }
-    if (stages.empty()) return figures;
+    if (stages.empty()) {
+        keep_reasons(figures, stages, B);
+        return figures;
+    }
 
     for (std::size_t k = 0; k < stages.size(); ++k) {
         StageFigures& node = figures.stages[k];
@@ -198,6 +264,7 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
         run_total(figures, figures.Sensitivity, "Sensitivity",
                   [&] { return calc::to_single(static_cast<long double>(*figures.Pn) + settings.snr()); });
     }
+    keep_reasons(figures, stages, B);
     return figures;
 }
 

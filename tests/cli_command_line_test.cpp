@@ -107,14 +107,20 @@ TEST(CommandLine, TheLastFileCountsAndDashDashEndsTheOptions) {
 }
 
 TEST(CommandLine, GetTakesFigureNamesInOrderInAnyCase) {
-    const ParseResult result = parse({"--print", "--get", "pn,IP3I,Pn", "--get=lineup.nf,LINEUP.DR,g"});
+    const ParseResult result =
+        parse({"--print", "--get", "pn,IP3I,Pn", "--get=lineup.nf,LINEUP.DR,g,lineup.12.iip3RUN,Lineup.1.G"});
     ASSERT_TRUE(result.line) << result.error.message;
     std::vector<std::string> names;
-    for (const Figure* figure : result.line->get) names.push_back(figure_name(*figure));
+    for (const GetName& name : result.line->get) names.push_back(figure_name(name));
     // A name given twice is there twice; several --get add up.
-    EXPECT_EQ(names, (std::vector<std::string>{"Pn", "IP3i", "Pn", "lineup.NF", "lineup.DR", "G"}));
-    EXPECT_EQ(result.line->get[5]->source, FigureSource::input);
-    EXPECT_EQ(result.line->get[3]->source, FigureSource::lineup);
+    EXPECT_EQ(names, (std::vector<std::string>{"Pn", "IP3i", "Pn", "lineup.NF", "lineup.DR", "G",
+                                               "lineup.12.IIP3run", "lineup.1.G"}));
+    ASSERT_NE(result.line->get[5].figure, nullptr);
+    EXPECT_EQ(result.line->get[5].figure->source, FigureSource::input);
+    ASSERT_NE(result.line->get[3].lineup_figure, nullptr);
+    EXPECT_EQ(result.line->get[3].lineup_figure->reach, lineup::Reach::chain);
+    EXPECT_EQ(result.line->get[6].stage, 12u);
+    EXPECT_EQ(result.line->get[7].lineup_figure->reach, lineup::Reach::stage);
 }
 
 TEST(CommandLine, NoFileStartsFromZerosWithPrintAlone) {
@@ -134,15 +140,33 @@ TEST(CommandLine, NoFileStartsFromZerosWithPrintAlone) {
 TEST(CommandLine, TheFigureNamesAreTheTableOnes) {
     std::set<std::string> names;
     for (const Figure& figure : figure_table()) {
-        SCOPED_TRACE(figure_name(figure));
-        EXPECT_TRUE(names.insert(figure_name(figure)).second) << "twice in the table";
-        EXPECT_EQ(find_figure(figure_name(figure)), &figure);
+        SCOPED_TRACE(figure.name);
+        EXPECT_TRUE(names.insert(figure.name).second) << "twice in the table";
+        const std::optional<GetName> found = find_figure(figure.name);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->figure, &figure);
         EXPECT_NE(std::string(figure.unit), "");
     }
-    EXPECT_EQ(find_figure("lineup.IMx"), nullptr);
-    EXPECT_EQ(find_figure("lineup."), nullptr);
-    EXPECT_EQ(find_figure("Pn "), nullptr);
-    EXPECT_EQ(find_figure("Y"), nullptr);  // never shown, so never printed
+    // The lineup's figures: of the chain as lineup.NAME, of stage K as lineup.K.NAME.
+    for (const lineup::LineupFigure& figure : lineup::lineup_figure_table) {
+        for (std::size_t k : {std::size_t{0}, lineup::max_stages - 1}) {
+            const std::string name = lineup::figure_path(figure, k);
+            SCOPED_TRACE(name);
+            if (figure.reach == lineup::Reach::chain && k > 0) continue;
+            EXPECT_TRUE(names.insert(name).second) << "twice in the table";
+            const std::optional<GetName> found = find_figure(name);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->lineup_figure, &figure);
+            EXPECT_EQ(found->stage, figure.reach == lineup::Reach::chain ? 0 : k + 1);
+            EXPECT_EQ(figure_name(*found), name);
+            EXPECT_NE(std::string(figure.unit), "");
+        }
+    }
+    for (const char* not_a_name : {"lineup.IMx", "lineup.", "Pn ", "Y", "lineup.0.G", "lineup.13.G", "lineup.01.G",
+                                   "lineup.1.", "lineup.1.Pn", "lineup.Grun", "lineup.1G", "lineup.K.G"}) {
+        SCOPED_TRACE(not_a_name);
+        EXPECT_FALSE(find_figure(not_a_name));
+    }
 }
 
 TEST(CommandLine, UsageErrorsOfGetAndNoFile) {

@@ -1,0 +1,159 @@
+#pragma once
+// The lineup's figures, one row each: every stage input as in use, every
+// per-stage result, every chain figure and chain setting, with its one name,
+// its unit, the page's label and number template, and how it is reached (one
+// per stage or one for the chain). The page, the JSON, the CSV, --get and the
+// manual page all name a figure as its row does:
+//   - a stage's own inputs keep their names (G, NF, IIP3, OIP3, OP1dB, IP1dB);
+//   - the running figures at a stage's output take "run" (Grun, NFrun, ...);
+//   - the shares take "share" (NFshare, IP3share, P1dBshare);
+//   - the levels keep theirs (Pout, Noise, IM3, Headroom).
+// The CSV column is the name with its unit ("IIP3run_dBm"); --get reaches a
+// stage figure as "lineup.K.NAME" and a chain figure as "lineup.NAME".
+// A new per-stage result is its formula and one row here.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "lineup/lineup.h"
+
+namespace noimd::lineup {
+
+// How a figure is reached: one value per stage, or one for the chain.
+enum class Reach { stage, chain };
+
+// Where a stage figure sits in a stage's JSON object: among the stage's own
+// members, under "output" (at the stage's output) or under "shares".
+enum class StageGroup { own, output, shares };
+
+struct LineupFigure {
+    std::string_view name;
+    std::string_view unit;
+    Reach reach;
+    StageGroup group;  // a stage figure's place in its JSON object
+    // The page: a stage figure's column heading and bare digit field, or a
+    // chain figure's labelled template ("NF   =#####.## dB"); empty for one
+    // the page shows by other means.
+    std::string_view label;
+    std::string_view number_template;
+    // Exactly one of these, as `reach` says.
+    std::optional<float> (*stage_value)(const Stage&, const StageFigures&) = nullptr;
+    std::optional<float> (*chain_value)(const Figures&) = nullptr;
+};
+
+namespace figure_rows {
+
+using V = std::optional<float>;
+constexpr LineupFigure stage_figure(std::string_view name, std::string_view unit, StageGroup group,
+                                    std::string_view label, std::string_view number_template,
+                                    V (*value)(const Stage&, const StageFigures&)) {
+    return {name, unit, Reach::stage, group, label, number_template, value, nullptr};
+}
+constexpr LineupFigure chain_figure(std::string_view name, std::string_view unit, std::string_view label,
+                                    V (*value)(const Figures&)) {
+    return {name, unit, Reach::chain, StageGroup::own, label, {}, nullptr, value};
+}
+using S = const Stage&;
+using F = const StageFigures&;
+using C = const Figures&;
+constexpr StageGroup own = StageGroup::own;
+constexpr StageGroup output = StageGroup::output;
+constexpr StageGroup shares = StageGroup::shares;
+
+}  // namespace figure_rows
+
+// In the order of the JSON's members and the CSV's columns: the stages'
+// inputs as in use, their results, then the chain's figures and settings.
+inline constexpr LineupFigure lineup_figure_table[] = {
+    // A stage's inputs as in use: the NF derived for a passive stage, the IIP3
+    // and OIP3 whichever was entered and the other from it, IP1dB = OP1dB - G + 1.
+    figure_rows::stage_figure("G", "dB", figure_rows::own, "G", "###.##",
+                              [](figure_rows::S s, figure_rows::F) -> figure_rows::V { return s.G; }),
+    figure_rows::stage_figure("NF", "dB", figure_rows::own, "NF", "###.##",
+                              [](figure_rows::S, figure_rows::F f) { return f.stage_NF; }),
+    figure_rows::stage_figure("IIP3", "dBm", figure_rows::own, "IIP3", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.stage_IIP3; }),
+    figure_rows::stage_figure("OIP3", "dBm", figure_rows::own, "OIP3", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.stage_OIP3; }),
+    figure_rows::stage_figure("OP1dB", "dBm", figure_rows::own, "OP1dB", "###.#",
+                              [](figure_rows::S s, figure_rows::F) { return s.OP1dB; }),
+    figure_rows::stage_figure("IP1dB", "dBm", figure_rows::own, "IP1dB", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.stage_IP1dB; }),
+    // At the stage's output, referred to the chain input.
+    figure_rows::stage_figure("Grun", "dB", figure_rows::output, "G", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.G; }),
+    figure_rows::stage_figure("NFrun", "dB", figure_rows::output, "NF", "##.##",
+                              [](figure_rows::S, figure_rows::F f) { return f.NF; }),
+    figure_rows::stage_figure("IIP3run", "dBm", figure_rows::output, "IIP3", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.IIP3; }),
+    figure_rows::stage_figure("IP1dBrun", "dBm", figure_rows::output, "IP1dB", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.IP1dB; }),
+    // The levels at the stage's output.
+    figure_rows::stage_figure("Pout", "dBm", figure_rows::output, "Pout", "####.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.levels.Pout; }),
+    figure_rows::stage_figure("Noise", "dBm", figure_rows::output, "Noise", "####.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.levels.Noise; }),
+    figure_rows::stage_figure("IM3", "dBm", figure_rows::output, "IM3", "####.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.levels.IM3; }),
+    figure_rows::stage_figure("Headroom", "dB", figure_rows::output, "Headroom", "####.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.levels.Headroom; }),
+    // The stage's shares of the chain's excess noise factor, 1/IIP3 and 1/IP1dB.
+    figure_rows::stage_figure("NFshare", "%", figure_rows::shares, "NF", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.noise_share; }),
+    figure_rows::stage_figure("IP3share", "%", figure_rows::shares, "IP3", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.ip3_share; }),
+    figure_rows::stage_figure("P1dBshare", "%", figure_rows::shares, "P1dB", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.p1db_share; }),
+
+    figure_rows::chain_figure("G", "dB", "G    =#####.## dB", [](figure_rows::C c) { return c.G; }),
+    figure_rows::chain_figure("NF", "dB", "NF   =#####.## dB", [](figure_rows::C c) { return c.NF; }),
+    figure_rows::chain_figure("T", "K", "T    =######.# K ", [](figure_rows::C c) { return c.T; }),
+    figure_rows::chain_figure("IIP3", "dBm", "IIP3 =#####.# dBm", [](figure_rows::C c) { return c.IIP3; }),
+    figure_rows::chain_figure("OIP3", "dBm", "OIP3 =#####.# dBm", [](figure_rows::C c) { return c.OIP3; }),
+    figure_rows::chain_figure("Pn", "dBm", "Pn  =#####.# dBm", [](figure_rows::C c) { return c.Pn; }),
+    figure_rows::chain_figure("DR", "dB", "DR  =#####.# dB", [](figure_rows::C c) { return c.DR; }),
+    figure_rows::chain_figure("IP1dB", "dBm", "IP1dB=#####.# dBm", [](figure_rows::C c) { return c.IP1dB; }),
+    figure_rows::chain_figure("OP1dB", "dBm", "OP1dB=#####.# dBm", [](figure_rows::C c) { return c.OP1dB; }),
+    figure_rows::chain_figure("Sensitivity", "dBm", "Sens=#####.# dBm",
+                              [](figure_rows::C c) { return c.Sensitivity; }),
+    // The bandwidth of Pn, DR, the sensitivity and the noise at each node.
+    figure_rows::chain_figure("B", "kHz", "B   =####.### kHz",
+                              [](figure_rows::C c) -> figure_rows::V { return c.B; }),
+    // The settings: Pin only when set; SNR and Tphys as in use (0 dB and 290 K unless set).
+    figure_rows::chain_figure("Pin", "dBm", "####.#", [](figure_rows::C c) { return c.settings.Pin; }),
+    figure_rows::chain_figure("SNR", "dB", "####.#",
+                              [](figure_rows::C c) -> figure_rows::V { return c.settings.snr(); }),
+    figure_rows::chain_figure("Tphys", "K", "####.#",
+                              [](figure_rows::C c) -> figure_rows::V { return c.settings.tphys(); }),
+};
+
+// The row of that name and reach; a name not in the table stops the build
+// where it is used in a constant expression.
+constexpr const LineupFigure& lineup_figure(std::string_view name, Reach reach) {
+    for (const LineupFigure& figure : lineup_figure_table) {
+        if (figure.name == name && figure.reach == reach) return figure;
+    }
+    throw "not a lineup figure";
+}
+constexpr const LineupFigure& stage_figure(std::string_view name) { return lineup_figure(name, Reach::stage); }
+constexpr const LineupFigure& chain_figure(std::string_view name) { return lineup_figure(name, Reach::chain); }
+
+// The value of a figure: of stage `k` (from 0) for a stage figure, of the
+// chain for a chain figure (k unused). None when it has no value.
+std::optional<float> figure_value(const LineupFigure& figure, const std::vector<Stage>& stages,
+                                  const Figures& figures, std::size_t k = 0);
+
+// Why the figure has no value, as it was kept when the figures were
+// computed ("stage 2 has no OP1dB"); the first failure of the lineup when
+// none was kept for it.
+std::string missing_reason(const LineupFigure& figure, const Figures& figures, std::size_t k = 0);
+
+// "lineup.NF" for a chain figure, "lineup.3.IIP3run" for stage 3's (k from 0).
+std::string figure_path(const LineupFigure& figure, std::size_t k = 0);
+
+// The CSV's column name: the name and its unit, "IIP3run_dBm".
+std::string csv_column(const LineupFigure& figure);
+
+}  // namespace noimd::lineup
