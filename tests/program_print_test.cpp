@@ -468,7 +468,7 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
         const std::size_t totals = json.find("]", start);
         const std::string stages = json.substr(start, totals - start);
         const std::regex stage(
-            R"re(\{"name": "((?:[^"\\]|\\.)*)", "G": ([^,]+), "NF": ([^,]+), "passive": false, "IIP3": ([^,]+), "OIP3": ([^,]+), "IP3entered": ([^,]+), "output": \{([^}]*)\}, "shares": \{([^}]*)\}\})re");
+            R"re(\{"name": "((?:[^"\\]|\\.)*)", "G": ([^,]+), "NF": ([^,]+), "passive": false, "IIP3": ([^,]+), "OIP3": ([^,]+), "IP3entered": ([^,]+), "OP1dB": null, "IP1dB": null, "output": \{([^}]*)\}, "shares": \{([^}]*)\}\})re");
         std::size_t k = 0;
         for (std::sregex_iterator it(stages.begin(), stages.end(), stage), end; it != end; ++it, ++k) {
             SCOPED_TRACE("stage " + std::to_string(k + 1));
@@ -490,15 +490,16 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
             const lineup::StageFigures& r = f.stages[k];
             // No Pin and no OP1dB in these files: of the levels only the noise.
             expect_present(numbers_in((*it)[7]),
-                           {{"G", r.G}, {"NF", r.NF}, {"IIP3", r.IIP3}, {"Noise", r.levels.Noise}});
-            expect_present(numbers_in((*it)[8]), {{"NF", r.noise_share}, {"IP3", r.ip3_share}});
+                           {{"Grun", r.G}, {"NFrun", r.NF}, {"IIP3run", r.IIP3}, {"Noise", r.levels.Noise}});
+            expect_present(numbers_in((*it)[8]), {{"NFshare", r.noise_share}, {"IP3share", r.ip3_share}});
         }
         EXPECT_EQ(k, lineup.stages.size());
         const std::string chain = json.substr(totals, json.find('}', totals) - totals);
         // SNR and Tphys as in use.
         expect_present(numbers_in(chain), {{"G", f.G}, {"NF", f.NF}, {"T", f.T}, {"IIP3", f.IIP3},
                                            {"OIP3", f.OIP3}, {"Pn", f.Pn}, {"DR", f.DR},
-                                           {"Sensitivity", f.Sensitivity}, {"SNR", 0.0f}, {"Tphys", 290.0f}});
+                                           {"Sensitivity", f.Sensitivity}, {"B", run.values.B}, {"SNR", 0.0f},
+                                           {"Tphys", 290.0f}});
         const std::string failed = json.substr(json.find("\"failed\": {"));
         // The lineup's reason comes last, after those of the panels.
         if (*c.failure) {
@@ -539,11 +540,13 @@ TEST(JsonReport, UnitsNameEveryInputResultAndLineupFigure) {
     EXPECT_EQ(units, expected);
     EXPECT_LT(json.find("\"units\""), json.find("\"lineup\"")) << json;
     const std::map<std::string, std::string> lineup_units = strings_in(json, "units", json.find("\"lineup\""));
+    // One unit per name, a stage's and the chain's figures of one name alike.
     const std::map<std::string, std::string> lineup_expected = {
-        {"G", "dB"},     {"NF", "dB"},     {"T", "K"},     {"IIP3", "dBm"},  {"OIP3", "dBm"},
-        {"Pn", "dBm"},   {"DR", "dB"},     {"IP1dB", "dBm"}, {"OP1dB", "dBm"}, {"Sensitivity", "dBm"},
-        {"Pin", "dBm"},  {"SNR", "dB"},    {"Tphys", "K"},  {"Pout", "dBm"},  {"Noise", "dBm"},
-        {"IM3", "dBm"},  {"Headroom", "dB"}, {"shares", "%"}};
+        {"G", "dB"},       {"NF", "dB"},          {"T", "K"},           {"IIP3", "dBm"},      {"OIP3", "dBm"},
+        {"Pn", "dBm"},     {"DR", "dB"},          {"IP1dB", "dBm"},     {"OP1dB", "dBm"},     {"Sensitivity", "dBm"},
+        {"Pin", "dBm"},    {"SNR", "dB"},         {"Tphys", "K"},       {"Pout", "dBm"},      {"Noise", "dBm"},
+        {"IM3", "dBm"},    {"Headroom", "dB"},    {"Grun", "dB"},       {"NFrun", "dB"},      {"IIP3run", "dBm"},
+        {"IP1dBrun", "dBm"}, {"NFshare", "%"},    {"IP3share", "%"},    {"P1dBshare", "%"},   {"B", "kHz"}};
     EXPECT_EQ(lineup_units, lineup_expected);
 }
 
@@ -742,8 +745,8 @@ TEST(LineupReport, JsonOfTheStagesGivenAgainstTheReference) {
         expect_reference(own, "NF", r[0]);
         expect_reference(own, "IIP3", r[1]);
         expect_reference(own, "IP1dB", r[2]);
-        expect_reference(node, "IP1dB", r[3]);
-        expect_reference(share, "P1dB", r[4]);
+        expect_reference(node, "IP1dBrun", r[3]);
+        expect_reference(share, "P1dBshare", r[4]);
         expect_reference(node, "Pout", r[5]);
         expect_reference(node, "Noise", r[6]);
         expect_reference(node, "IM3", r[7]);
@@ -811,9 +814,9 @@ TEST(LineupReport, CsvOfTheStagesGivenAgainstTheReference) {
     EXPECT_EQ(rows.back(), "");  // the last row ends with CR LF too
     EXPECT_EQ(ran.out.find('\n'), ran.out.find("\r\n") + 1);
     EXPECT_EQ(rows[0],
-              "Stage,Name,G_dB,NF_dB,Passive,IIP3_dBm,OIP3_dBm,IP3_entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,"
+              "Stage,Name,G_dB,NF_dB,passive,IIP3_dBm,OIP3_dBm,IP3entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,"
               "IIP3run_dBm,IP1dBrun_dBm,Pout_dBm,Noise_dBm,IM3_dBm,Headroom_dB,NFshare_%,IP3share_%,P1dBshare_%,"
-              "T_K,Pn_dBm,DR_dB,Sensitivity_dBm,Pin_dBm,SNR_dB,Tphys_K");
+              "T_K,Pn_dBm,DR_dB,Sensitivity_dBm,B_kHz,Pin_dBm,SNR_dB,Tphys_K");
     const std::vector<std::string> header = split(rows[0], ",");
     const auto column = [&](const char* name) {
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
@@ -838,9 +841,9 @@ TEST(LineupReport, CsvOfTheStagesGivenAgainstTheReference) {
         EXPECT_EQ(fields[column("Noise_dBm")], reference_field(r[6]));
         EXPECT_EQ(fields[column("IM3_dBm")], reference_field(r[7]));
         EXPECT_EQ(fields[column("Headroom_dB")], reference_field(r[8]));
-        EXPECT_EQ(fields[column("Passive")], k == 1 ? "yes" : "no");
-        EXPECT_EQ(fields[column("IP3_entered")], k == 1 ? "" : k == 3 ? "OIP3" : "IIP3");
-        for (const char* chain_only : {"T_K", "Pn_dBm", "Sensitivity_dBm", "Pin_dBm"})
+        EXPECT_EQ(fields[column("passive")], k == 1 ? "yes" : "no");
+        EXPECT_EQ(fields[column("IP3entered")], k == 1 ? "" : k == 3 ? "OIP3" : "IIP3");
+        for (const char* chain_only : {"T_K", "Pn_dBm", "Sensitivity_dBm", "B_kHz", "Pin_dBm"})
             EXPECT_EQ(fields[column(chain_only)], "") << chain_only;
     }
     const std::vector<std::string> chain = split(rows[5], ",");
@@ -856,6 +859,7 @@ TEST(LineupReport, CsvOfTheStagesGivenAgainstTheReference) {
     EXPECT_EQ(chain[column("OP1dB_dBm")], reference_field(reference_chain[5]));
     EXPECT_EQ(chain[column("Pn_dBm")], reference_field(reference_chain[6]));
     EXPECT_EQ(chain[column("Sensitivity_dBm")], reference_field(reference_chain[7]));
+    EXPECT_EQ(chain[column("B_kHz")], "10");
     EXPECT_EQ(chain[column("Pin_dBm")], "-30");
     EXPECT_EQ(chain[column("SNR_dB")], "10");
     EXPECT_EQ(chain[column("Tphys_K")], "290");
@@ -887,12 +891,14 @@ TEST(LineupReport, AFailedTotalLeavesItsFieldEmpty) {
     ASSERT_EQ(chain.at(0), "chain");
     EXPECT_EQ(chain.at(22), "");  // Pn_dBm
     EXPECT_EQ(chain.at(24), "");  // Sensitivity_dBm
-    EXPECT_EQ(chain.at(25), "-20");
+    EXPECT_EQ(chain.at(25), "0");  // B_kHz
+    EXPECT_EQ(chain.at(26), "-20");  // Pin_dBm
     const Ran json = run_line({"--print", "-n", "--lineup", "--json", "--stage", "g=10,nf=2", "Pin=-20"});
     EXPECT_EQ(json.status, status_calculation_failed);
     EXPECT_TRUE(json.out.ends_with("\"failed\": {\"lineup\": \"Pn and DR need a bandwidth B above 0 in panel 2\"}}\n"))
         << json.out;
     EXPECT_EQ(json.out.find("\"Pn\": -"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"Pn\": null"), std::string::npos) << json.out;
 }
 
 // --stage in place of the lineup file; NAME=VALUE settings over the file's;

@@ -68,7 +68,7 @@ mkdir adir/dir.lineup
 OK="B=1 Poff=1 Pon=2"
 # The JSON's units of the inputs and results.
 units='"units": {"G": "dB", "Pi": "dBm", "IM": "dBc", "Pix": "dBm", "B": "kHz", "NF": "dB", "T": "K", "ENR": "dB", "Pon": "linear", "Poff": "linear", "NF2": "dB", "G1": "dB", "IP3i": "dBm", "IP3o": "dBm", "IMx": "dBc", "IMxLevel": "dBm", "Pn": "dBm", "Urms": "uV", "DR": "dB", "NFtot": "dB", "Ttot": "K", "NF1": "dB", "T1": "K"}'
-figures="the figures are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1, IP3i, IP3o, IMx, IMxLevel, Pn, Urms, DR, NFtot, Ttot, NF1, T1, lineup.G, lineup.NF, lineup.T, lineup.IIP3, lineup.OIP3, lineup.Pn, lineup.DR, lineup.IP1dB, lineup.OP1dB, lineup.Sensitivity, lineup.Pin, lineup.SNR, lineup.Tphys"
+figures="the figures are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1, IP3i, IP3o, IMx, IMxLevel, Pn, Urms, DR, NFtot, Ttot, NF1, T1, lineup.G, lineup.NF, lineup.T, lineup.IIP3, lineup.OIP3, lineup.Pn, lineup.DR, lineup.IP1dB, lineup.OP1dB, lineup.Sensitivity, lineup.B, lineup.Pin, lineup.SNR, lineup.Tphys, lineup.K.G, lineup.K.NF, lineup.K.IIP3, lineup.K.OIP3, lineup.K.OP1dB, lineup.K.IP1dB, lineup.K.Grun, lineup.K.NFrun, lineup.K.IIP3run, lineup.K.IP1dBrun, lineup.K.Pout, lineup.K.Noise, lineup.K.IM3, lineup.K.Headroom, lineup.K.NFshare, lineup.K.IP3share, lineup.K.P1dBshare"
 
 echo "argument lists"
 row 0 "$usage" "" --help
@@ -144,10 +144,10 @@ row 2 "" "noimd: --no-file needs --print (the calculator itself keeps a file)" -
 row 2 "" "noimd: --no-file and --file do not go together" --print -n -f adir/chain.dat
 row 2 "" "noimd: --no-file and --save do not go together (no file to save to)" --print --no-file --save
 row 2 "" "noimd: --lineup needs --print" --lineup -f adir/chain.dat
-lineup_units='"units": {"G": "dB", "NF": "dB", "T": "K", "IIP3": "dBm", "OIP3": "dBm", "Pn": "dBm", "DR": "dB", "IP1dB": "dBm", "OP1dB": "dBm", "Sensitivity": "dBm", "Pin": "dBm", "SNR": "dB", "Tphys": "K", "Pout": "dBm", "Noise": "dBm", "IM3": "dBm", "Headroom": "dB", "shares": "%"}'
+lineup_units='"units": {"G": "dB", "NF": "dB", "IIP3": "dBm", "OIP3": "dBm", "OP1dB": "dBm", "IP1dB": "dBm", "Grun": "dB", "NFrun": "dB", "IIP3run": "dBm", "IP1dBrun": "dBm", "Pout": "dBm", "Noise": "dBm", "IM3": "dBm", "Headroom": "dB", "NFshare": "%", "IP3share": "%", "P1dBshare": "%", "T": "K", "Pn": "dBm", "DR": "dB", "Sensitivity": "dBm", "B": "kHz", "Pin": "dBm", "SNR": "dB", "Tphys": "K"}'
 # The lineup's JSON alone: an empty lineup, the settings in use.
-row 0 '{"lineup": {"stages": [], "SNR": 0, "Tphys": 290, '"$lineup_units"'}, "failed": {}}' "" --print --json --lineup
-row 0 "Stage,Name,G_dB,NF_dB,Passive,IIP3_dBm,OIP3_dBm,IP3_entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,IIP3run_dBm,IP1dBrun_dBm,Pout_dBm,Noise_dBm,IM3_dBm,Headroom_dB,NFshare_%,IP3share_%,P1dBshare_%,T_K,Pn_dBm,DR_dB,Sensitivity_dBm,Pin_dBm,SNR_dB,Tphys_K"$'\r' \
+row 0 '{"lineup": {"stages": [], "G": null, "NF": null, "T": null, "IIP3": null, "OIP3": null, "Pn": null, "DR": null, "IP1dB": null, "OP1dB": null, "Sensitivity": null, "B": 0, "Pin": null, "SNR": 0, "Tphys": 290, '"$lineup_units"'}, "failed": {}}' "" --print --json --lineup
+row 0 "Stage,Name,G_dB,NF_dB,passive,IIP3_dBm,OIP3_dBm,IP3entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,IIP3run_dBm,IP1dBrun_dBm,Pout_dBm,Noise_dBm,IM3_dBm,Headroom_dB,NFshare_%,IP3share_%,P1dBshare_%,T_K,Pn_dBm,DR_dB,Sensitivity_dBm,B_kHz,Pin_dBm,SNR_dB,Tphys_K"$'\r' \
     "" --print --lineup --csv -f adir/chain.dat B=10
 row 0 "$lineup_title" "" --print --lineup -n --stage g=-2 --stage G=15,NF=1.5,OIP3=20,name=LNA,2 B=10 Pin=-30
 row 2 "" "noimd: --stage 2 'g=-7,nf=7,iip3=10,oip3=3': iip3 and oip3 do not go together (give the one the datasheet gives)" \
@@ -326,15 +326,15 @@ if command -v jq >/dev/null; then
         "$(printf '10\nB must be above 0 kHz')" ] || fail "jq"
     echo "the units in the JSON, the lineup's under its member"
     got="$(env -u TERM "$NOIMD" --print --json -f adir/chain.dat B=10 Poff=1 Pon=2 |
-        jq -c '[.units.Pn, .units.B, .units.Urms, .units.Poff, .lineup.units.NF, .lineup.units.IIP3, .lineup.units.shares]')"
+        jq -c '[.units.Pn, .units.B, .units.Urms, .units.Poff, .lineup.units.NF, .lineup.units.IIP3, .lineup.units.NFshare]')"
     [ "$got" = '["dBm","kHz","uV","linear","dB","dBm","%"]' ] || fail "jq units: $got"
     echo "the lineup in the JSON, with a failed total under failed"
     got="$(env -u TERM "$NOIMD" --print --json -f adir/chain.dat B=10 Poff=1 Pon=2 |
-        jq -c '[.lineup.stages[].name, .lineup.stages[1].IIP3, .lineup.stages[0].output.G, .lineup.G, .lineup.OIP3 > 23, (.lineup | has("DR"))]')"
+        jq -c '[.lineup.stages[].name, .lineup.stages[1].IIP3, .lineup.stages[0].output.Grun, .lineup.G, .lineup.OIP3 > 23, (.lineup | has("DR"))]')"
     [ "$got" = '["LNA","filter","mixer",null,15,23,true,true]' ] || fail "jq lineup: $got"
     got="$(env -u TERM "$NOIMD" --print --json -f adir/chain.dat B=0 2>/dev/null |
-        jq -c '[(.lineup | has("Pn"), has("DR"), has("NF")), .failed.lineup]')"
-    [ "$got" = '[false,false,true,"Pn and DR need a bandwidth B above 0 in panel 2"]' ] || fail "jq lineup, B 0: $got"
+        jq -c '[(.lineup | .Pn, .DR, .B, (.NF != null)), .failed.lineup]')"
+    [ "$got" = '[null,null,0,true,"Pn and DR need a bandwidth B above 0 in panel 2"]' ] || fail "jq lineup, B 0: $got"
 fi
 
 echo "a lineup given with --stage: its JSON, its CSV and --get, as a hand calculation gives them"
@@ -351,11 +351,15 @@ if command -v jq >/dev/null; then
         jq -c '[.lineup.stages[] | [.passive, .IP3entered, .IIP3, .OIP3]]')"
     [ "$got" = '[[false,"IIP3",5,20],[true,null,null,null],[false,"IIP3",10,3],[false,"OIP3",15,35]]' ] ||
         fail "the stages' kinds: $got"
+    json_iip3="$(env -u TERM "$NOIMD" --print --lineup --json -n "${receiver[@]}" | jq -r '.lineup.stages[2].output.IIP3run')"
+    [ "$(env -u TERM "$NOIMD" --print -n --get lineup.3.IIP3run "${receiver[@]}")" = "$json_iip3" ] ||
+        fail "--get lineup.3.IIP3run against the JSON's $json_iip3"
 fi
+row 3 "" "lineup: no stage 7 (4 stages)" --print -n --get lineup.7.Pout "${receiver[@]}"
 run --print --lineup --csv -n "${receiver[@]}"
 [ "$STATUS" = 0 ] && [ -z "$ERR" ] || fail "--csv: status $STATUS, '$ERR'"
 [ "$(tr -cd '\r' <"$WORK/out" | wc -c)" = 6 ] && [ "$(wc -l <"$WORK/out")" = 6 ] || fail "--csv: not six CR LF rows"
-[ "$(sed -n 6p "$WORK/out" | cut -d, -f1-4,25)" = $'chain,,26,2.746467,-121.2534' ] ||
+[ "$(sed -n 6p "$WORK/out" | cut -d, -f1-4,25,26)" = $'chain,,26,2.746467,-121.2534,10' ] ||
     fail "--csv chain row: $(sed -n 6p "$WORK/out")"
 [ "$(sed -n 3p "$WORK/out" | cut -d, -f1-5,15)" = '2,filter,-2,2.0000253,yes,-17' ] ||
     fail "--csv filter row: $(sed -n 3p "$WORK/out")"
