@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "console/number_template.h"
 #include "console/page_frame.h"
@@ -326,6 +327,24 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
     console::draw_underline_row(screen);
     console::put_key_bar(screen, key_bar);
     screen.set_color(text_attribute);
+}
+
+std::optional<FigureCell> figure_cell(const LineupFigure& figure, View view, std::size_t k) {
+    if (figure.reach == Reach::chain) {
+        for (const Total& total : totals) {
+            if (&total.figure == &figure)
+                return FigureCell{totals_row + total.row, total.column, static_cast<int>(figure.label.size())};
+        }
+        return std::nullopt;
+    }
+    const int row = first_stage_row + static_cast<int>(k);
+    std::vector<const Column*> shown = {&input_g, &input_nf, &input_op1db};
+    if (view == View::Cascade) shown.insert(shown.end(), {&total_g, &total_nf, &total_ip3, &noise_share, &ip3_share, &p1db_share});
+    if (view == View::Levels) shown.insert(shown.end(), {&level_pout, &level_noise, &level_im3, &level_headroom});
+    for (const Column* column : shown) {
+        if (column->figure == &figure) return FigureCell{row, column->start, column->width};
+    }
+    return std::nullopt;
 }
 
 void draw_loaded_lineup(console::TextScreen& screen, const LineupState& state, float B) {

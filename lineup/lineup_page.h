@@ -9,6 +9,7 @@
 #include "console/page_frame.h"
 #include "console/text_screen.h"
 #include "lineup/lineup.h"
+#include "lineup/lineup_figure_table.h"
 
 namespace noimd::lineup {
 
@@ -76,6 +77,17 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page);
 // The status-row line for the stages driven past their OP1dB (headroom
 // below 0), naming the first; empty when there is none.
 std::string compression_line(const std::vector<Stage>& stages, const Figures& figures);
+
+// Where the page shows a figure of the table: stage k's cell of a stage
+// figure in `view` (its digit field right-aligned in `width` columns), or a
+// chain figure's labelled total (`width` the template's); none where the
+// page does not show it.
+struct FigureCell {
+    int row;
+    int column;
+    int width;
+};
+std::optional<FigureCell> figure_cell(const LineupFigure& figure, View view, std::size_t k = 0);
 
 // The page as it stands after loading: no choice marked, the file notice or
 // the first failure on the status row.
