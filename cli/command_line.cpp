@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calc/formulas/lineup_cascade.h"
 #include "cli/figures.h"
 #include "cli/number_argument.h"
 #include "cli/same_name.h"
@@ -73,8 +74,8 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
     const console::ParsedNumber number = console::parse_number(text);
     if (!number.ok) return UsageError{number_refusal(std::string(shown_name) + "=" + std::string(text), number.rejection)};
     if (setting != nullptr) {
-        if (setting->member == &lineup::ChainSettings::Tphys && !(number.value > 0.0f))
-            return UsageError{console::quoted(argument) + ": Tphys must be above 0 K"};
+        if (setting->member == &lineup::ChainSettings::Tphys && !calc::tphys_acceptable(number.value))
+            return UsageError{console::quoted(argument) + ": " + calc::tphys_rule};
         line.settings.push_back({setting->member, setting->name, number.value, std::string(argument)});
         return std::nullopt;
     }

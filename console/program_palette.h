@@ -14,6 +14,7 @@ inline constexpr int text_attribute = 7;        // panels, tables, labels
 inline constexpr int prompt_attribute = 4;      // prompts and status lines
 inline constexpr int title_attribute = 3;       // the title, the key bar and its notices
 inline constexpr int lines_attribute = 14;      // the shade row and the underline
+inline constexpr int bright_attribute = 15;     // the level that matters most in the lineup's diagram
 
 // A palette entry as set_palette takes it, from levels 0..63.
 constexpr std::int32_t palette_colour(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }

@@ -16,7 +16,7 @@ namespace {
 constexpr int diagram_columns = 36;  // columns 45 to 80
 constexpr int legend_row = 3;
 constexpr int scale_row = 5;
-constexpr int signal_attribute = 15;  // bright: the level that matters most
+constexpr int signal_attribute = console::bright_attribute;
 
 struct Mark {
     unsigned char code;

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <span>
 
+#include "calc/formulas/lineup_cascade.h"
 #include "console/number_text.h"
 #include "console/path_name.h"
 
@@ -65,39 +67,28 @@ bool next_field(std::string_view& line, std::string_view& field) {
     return true;
 }
 
-// The earlier form: "G,NF,IIP3,name".
-std::optional<Stage> first_form_stage(std::string_view line) {
-    std::string_view fields[3];
-    for (std::string_view& field : fields) {
-        if (!next_field(line, field)) return std::nullopt;
-    }
-    Stage stage;
-    const std::optional<float> G = number_field(fields[0]);
-    const std::optional<float> NF = number_field(fields[1]);
-    if (!G || !NF || !acceptable_name(line)) return std::nullopt;
-    stage.G = *G;
-    stage.NF = *NF;
-    if (!optional_field(fields[2], stage.IIP3)) return std::nullopt;
-    stage.name = std::string(line);
-    return stage;
-}
-
+// The optional number fields of a stage line after its G, in their order.
+using StageField = std::optional<float> Stage::*;
+// The earlier form: "G,NF,IIP3,name", its NF required.
+constexpr StageField first_form[] = {&Stage::NF, &Stage::IIP3};
 // Version 2: "G,NF,IIP3,OIP3,OP1dB,name".
-std::optional<Stage> stage_line(std::string_view line) {
-    std::string_view fields[5];
-    for (std::string_view& field : fields) {
-        if (!next_field(line, field)) return std::nullopt;
-    }
+constexpr StageField second_form[] = {&Stage::NF, &Stage::IIP3, &Stage::OIP3, &Stage::OP1dB};
+
+// One stage line of either form: G, the form's fields, then the name.
+std::optional<Stage> stage_line(std::string_view line, std::span<const StageField> form, bool nf_required) {
+    std::string_view g_field;
+    if (!next_field(line, g_field)) return std::nullopt;
     Stage stage;
-    const std::optional<float> G = number_field(fields[0]);
-    if (!G || !acceptable_name(line)) return std::nullopt;
-    stage.G = *G;
     stage.NF.reset();
-    if (!optional_field(fields[1], stage.NF) || !optional_field(fields[2], stage.IIP3) ||
-        !optional_field(fields[3], stage.OIP3) || !optional_field(fields[4], stage.OP1dB)) {
-        return std::nullopt;
+    for (const StageField field : form) {
+        std::string_view text;
+        if (!next_field(line, text) || !optional_field(text, stage.*field)) return std::nullopt;
     }
+    const std::optional<float> G = number_field(g_field);
+    if (!G || !acceptable_name(line)) return std::nullopt;
+    if (nf_required && !stage.NF) return std::nullopt;
     if (stage.IIP3 && stage.OIP3) return std::nullopt;
+    stage.G = *G;
     stage.name = std::string(line);
     return stage;
 }
@@ -111,7 +102,7 @@ bool setting_line(std::string_view line, ChainSettings& settings) {
         std::optional<float>& target = settings.*setting.member;
         const std::optional<float> value = number_field(line.substr(equals + 1));
         if (target || !value) return false;
-        if (setting.member == &ChainSettings::Tphys && !(*value > 0.0f)) return false;
+        if (setting.member == &ChainSettings::Tphys && !calc::tphys_acceptable(*value)) return false;
         target = value;
         return true;
     }
@@ -143,7 +134,7 @@ std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettin
 ParsedLineup parse_lineup_file(std::string_view text) {
     ParsedLineup parsed;
     std::size_t number = 0;
-    bool second_form = false;
+    bool versioned = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -155,12 +146,13 @@ ParsedLineup parse_lineup_file(std::string_view text) {
                 parsed.unknown_version = true;
                 return parsed;
             }
-            second_form = true;
+            versioned = true;
             continue;
         }
         if (line.empty() || line.front() == '#') continue;
-        if (second_form && setting_line(line, parsed.settings)) continue;
-        std::optional<Stage> stage = second_form ? stage_line(line) : first_form_stage(line);
+        if (versioned && setting_line(line, parsed.settings)) continue;
+        std::optional<Stage> stage =
+            versioned ? stage_line(line, second_form, false) : stage_line(line, first_form, true);
         if (stage && parsed.stages.size() < max_stages) {
             parsed.stages.push_back(std::move(*stage));
         } else {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "calc/formulas/lineup_cascade.h"
 #include "calc/panel_fields.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
@@ -51,12 +52,12 @@ View next_view(View view) {
     return View::Cascade;
 }
 
-// Panel 2's digit fields for NF and T, so the message shows what panel 2 will.
-constexpr std::string_view nf_field = "#####.##";
-constexpr std::string_view t_field = "######.#";
-
-std::string shown(std::string_view digit_field, float value) {
-    const std::string text = console::format_using(digit_field, value);
+// A value of panel 2 through its field's digit field, so the message shows
+// what panel 2 will.
+std::string shown(float SavedValues::*input, float value) {
+    const std::string_view line = calc::find_field(input)->line_template;
+    const std::optional<console::DigitField> digits = console::find_digit_field(line);
+    const std::string text = console::format_using(line.substr(digits->start, digits->width()), value);
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
@@ -168,7 +169,7 @@ void Page::edit(bool output_ip3) {
     Stage edited = stage;
     switch (state_.field) {
         case Field::Name: {
-            screen_.put_text("Name of " + label + " (10 characters):");
+            screen_.put_text("Name of " + label + " (" + std::to_string(name_limit) + " characters):");
             screen_.put_text("? ");
             const std::string name = console::edit_line(console_, name_limit);
             if (acceptable_name(name)) edited.name = name;
@@ -216,8 +217,8 @@ void Page::edit_setting() {
             break;
         case Setting::Tphys:
             edited.Tphys = console::prompt_optional_number(console_, "Tphys of the passive stages / K (empty: 290):");
-            if (edited.Tphys && !(*edited.Tphys > 0.0f)) {
-                message_ = "Tphys must be above 0 K; Tphys is kept";
+            if (edited.Tphys && !calc::tphys_acceptable(*edited.Tphys)) {
+                message_ = std::string(calc::tphys_rule) + "; Tphys is kept";
                 edited.Tphys = state_.settings.Tphys;
             }
             break;
@@ -229,7 +230,7 @@ void Page::edit_setting() {
 
 void Page::insert() {
     if (state_.stages.size() >= max_stages) {
-        message_ = "The lineup is full: 12 stages";
+        message_ = "The lineup is full: " + std::to_string(max_stages) + " stages";
         return;
     }
     // After the chosen stage; from the settings row, at the end.
@@ -265,8 +266,8 @@ void Page::copy_nf() {
     }
     try {
         calc::apply_input(context_.values, &SavedValues::NF, *figures.NF, calc::OnFailure::change_nothing);
-        message_ = "Panel 2 now has NF " + shown(nf_field, context_.values.NF) + " dB and T " +
-                   shown(t_field, context_.values.T) + " K";
+        message_ = "Panel 2 now has NF " + shown(&SavedValues::NF, context_.values.NF) + " dB and T " +
+                   shown(&SavedValues::T, context_.values.T) + " K";
     } catch (const RunFailure& failure) {
         message_ = std::string("NF not copied, panel 2 is unchanged: ") + failure.what();
     }

@@ -106,7 +106,7 @@ float input_p1db_of(float OP1dB, float G) { return to_single(static_cast<long do
 float output_p1db_of(float IP1dB, float G) { return to_single(static_cast<long double>(IP1dB) + G - 1.0L); }
 
 float passive_nf_of(float G, float Tphys) {
-    if (!(Tphys > 0.0f)) throw RunFailure("Tphys must be above 0 K");
+    if (!tphys_acceptable(Tphys)) throw RunFailure(tphys_rule);
     const long double loss = power(10.0f, -static_cast<long double>(G) / 10.0L);
     const long double factor = 1.0L + (loss - 1.0L) * Tphys / reference_temperature;
     return to_single(natural_log(factor) * decibel_factor);

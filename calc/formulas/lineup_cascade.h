@@ -65,6 +65,12 @@ float input_p1db_of(float OP1dB, float G);
 // The chain's output point from its input point, OP1dB = IP1dB + G - 1.
 float output_p1db_of(float IP1dB, float G);
 
+// The physical temperature of the passive stages must be above 0 K: the
+// rule the formula, the page, the command line and the lineup file keep,
+// and its words.
+constexpr bool tphys_acceptable(float Tphys) { return Tphys > 0.0f; }
+inline constexpr const char* tphys_rule = "Tphys must be above 0 K";
+
 // The noise figure of a passive stage of gain G <= 0 dB (loss L = 10^(-G/10))
 // at the physical temperature Tphys (K): 4.343 ln F with
 // F = 1 + (L - 1) Tphys / 290. RunFailure for Tphys not above 0.
