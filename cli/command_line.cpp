@@ -148,8 +148,8 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
             if (missing != nullptr && missing->id == OptionId::get)
                 return failed("option '--get' needs a name; the figures are " + figure_names());
             if (missing != nullptr && missing->id == OptionId::stage)
-                return failed(std::string("option '--stage' needs a SPEC such as g=15,nf=1.5,name=LNA; the keys are ") +
-                              stage_keys);
+                return failed("option '--stage' needs a SPEC such as g=15,nf=1.5,name=LNA; the keys are " +
+                              stage_keys());
             return failed("option '" + file_option_as_given(argc, argv) + "' needs a file name");
         }
         const OptionRow* row = option_of_code(code);

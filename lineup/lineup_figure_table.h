@@ -41,6 +41,9 @@ struct LineupFigure {
     // Exactly one of these, as `reach` says.
     std::optional<float> (*stage_value)(const Stage&, const StageFigures&) = nullptr;
     std::optional<float> (*chain_value)(const Figures&) = nullptr;
+    // A stage input the user gives (a field of the page, a key of --stage):
+    // stores a value given for it. None for a figure that is worked out.
+    void (*enter)(Stage&, float) = nullptr;
 };
 
 namespace figure_rows {
@@ -50,6 +53,11 @@ constexpr LineupFigure stage_figure(std::string_view name, std::string_view unit
                                     std::string_view label, std::string_view number_template,
                                     V (*value)(const Stage&, const StageFigures&)) {
     return {name, unit, Reach::stage, group, label, number_template, value, nullptr};
+}
+// A stage input the user gives, shown as in use.
+constexpr LineupFigure stage_input(std::string_view name, std::string_view unit, std::string_view number_template,
+                                   V (*value)(const Stage&, const StageFigures&), void (*enter)(Stage&, float)) {
+    return {name, unit, Reach::stage, StageGroup::own, name, number_template, value, nullptr, enter};
 }
 constexpr LineupFigure chain_figure(std::string_view name, std::string_view unit, std::string_view label,
                                     V (*value)(const Figures&)) {
@@ -69,16 +77,16 @@ constexpr StageGroup shares = StageGroup::shares;
 inline constexpr LineupFigure lineup_figure_table[] = {
     // A stage's inputs as in use: the NF derived for a passive stage, the IIP3
     // and OIP3 whichever was entered and the other from it, IP1dB = OP1dB - G + 1.
-    figure_rows::stage_figure("G", "dB", figure_rows::own, "G", "###.##",
-                              [](figure_rows::S s, figure_rows::F) -> figure_rows::V { return s.G; }),
-    figure_rows::stage_figure("NF", "dB", figure_rows::own, "NF", "###.##",
-                              [](figure_rows::S, figure_rows::F f) { return f.stage_NF; }),
-    figure_rows::stage_figure("IIP3", "dBm", figure_rows::own, "IIP3", "###.#",
-                              [](figure_rows::S, figure_rows::F f) { return f.stage_IIP3; }),
-    figure_rows::stage_figure("OIP3", "dBm", figure_rows::own, "OIP3", "###.#",
-                              [](figure_rows::S, figure_rows::F f) { return f.stage_OIP3; }),
-    figure_rows::stage_figure("OP1dB", "dBm", figure_rows::own, "OP1dB", "###.#",
-                              [](figure_rows::S s, figure_rows::F) { return s.OP1dB; }),
+    figure_rows::stage_input("G", "dB", "###.##", [](figure_rows::S s, figure_rows::F) -> figure_rows::V { return s.G; },
+                             [](Stage& s, float v) { s.G = v; }),
+    figure_rows::stage_input("NF", "dB", "###.##", [](figure_rows::S, figure_rows::F f) { return f.stage_NF; },
+                             [](Stage& s, float v) { s.NF = v; }),
+    figure_rows::stage_input("IIP3", "dBm", "###.#", [](figure_rows::S, figure_rows::F f) { return f.stage_IIP3; },
+                             [](Stage& s, float v) { s.IIP3 = v; }),
+    figure_rows::stage_input("OIP3", "dBm", "###.#", [](figure_rows::S, figure_rows::F f) { return f.stage_OIP3; },
+                             [](Stage& s, float v) { s.OIP3 = v; }),
+    figure_rows::stage_input("OP1dB", "dBm", "###.#", [](figure_rows::S s, figure_rows::F) { return s.OP1dB; },
+                             [](Stage& s, float v) { s.OP1dB = v; }),
     figure_rows::stage_figure("IP1dB", "dBm", figure_rows::own, "IP1dB", "###.#",
                               [](figure_rows::S, figure_rows::F f) { return f.stage_IP1dB; }),
     // At the stage's output, referred to the chain input.
