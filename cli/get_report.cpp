@@ -47,7 +47,7 @@ std::optional<float> lineup_value(const GetName& name, const LineupRun* lineup, 
         return std::nullopt;
     }
     const std::optional<float> value = lineup::figure_value(*name.lineup_figure, lineup->stages, lineup->figures, k);
-    if (!value) reason = "lineup: " + lineup::missing_reason(*name.lineup_figure, lineup->figures, k);
+    if (!value) reason = "lineup: " + lineup::missing_reason(*name.lineup_figure, lineup->stages, lineup->figures, k);
     return value;
 }
 

@@ -169,13 +169,15 @@ struct Marks {
     std::optional<std::size_t> least_headroom;
 };
 
-void put_figure(console::TextScreen& screen, int row, const Column& column, const Stage& stage,
-                const StageFigures& s) {
-    put_cell(screen, row, column, column.figure->stage_value(stage, s));
+void put_figure(console::TextScreen& screen, int row, const Column& column, const std::vector<Stage>& stages,
+                const Figures& figures, std::size_t k) {
+    put_cell(screen, row, column, figure_value(*column.figure, stages, figures, k));
 }
 
-void draw_inputs(console::TextScreen& screen, std::size_t k, const Stage& stage, const StageFigures& own,
+void draw_inputs(console::TextScreen& screen, std::size_t k, const std::vector<Stage>& stages, const Figures& figures,
                  const Choice* choice) {
+    const Stage& stage = stages[k];
+    const StageFigures& own = figures.stages[k];
     const int row = first_stage_row + static_cast<int>(k);
     const bool chosen_row = choice && choice->stage == k;
     put_at(screen, row, 1, right_aligned(std::to_string(k + 1), 2) + (chosen_row ? ">" : " "));
@@ -191,7 +193,7 @@ void draw_inputs(console::TextScreen& screen, std::size_t k, const Stage& stage,
     for (const Field field : {Field::G, Field::NF, Field::IIP3, Field::OP1dB}) {
         const Column& column = column_of(field);
         if (chosen(field)) screen.set_color(choice_attribute);
-        if (column.figure) put_figure(screen, row, column, stage, own);
+        if (column.figure) put_figure(screen, row, column, stages, figures, k);
         else put_cell(screen, row, column, stage.OIP3 ? stage.OIP3 : stage.IIP3);
         screen.set_color(text_attribute);
     }
@@ -199,23 +201,26 @@ void draw_inputs(console::TextScreen& screen, std::size_t k, const Stage& stage,
     if (stage.OIP3) put_at(screen, row, input_ip3.start + input_ip3.width, std::string(1, oip3_mark));
 }
 
-void draw_cascade(console::TextScreen& screen, int row, std::size_t k, const Stage& stage, const StageFigures& s,
-                  const Marks& marks) {
-    for (const Column* column : cascade_totals) put_figure(screen, row, *column, stage, s);
+void draw_cascade(console::TextScreen& screen, int row, std::size_t k, const std::vector<Stage>& stages,
+                  const Figures& figures, const Marks& marks) {
+    for (const Column* column : cascade_totals) put_figure(screen, row, *column, stages, figures, k);
     for (std::size_t i = 0; i < std::size(cascade_shares); ++i) {
         screen.set_color(marks.top_share[i] == k ? highlight_attribute : text_attribute);
-        put_figure(screen, row, *cascade_shares[i], stage, s);
+        put_figure(screen, row, *cascade_shares[i], stages, figures, k);
     }
     screen.set_color(text_attribute);
 }
 
-void draw_levels(console::TextScreen& screen, int row, std::size_t k, const Stage& stage, const StageFigures& s,
-                 const Marks& marks) {
-    for (const Column* column : {&level_pout, &level_noise, &level_im3}) put_figure(screen, row, *column, stage, s);
+void draw_levels(console::TextScreen& screen, int row, std::size_t k, const std::vector<Stage>& stages,
+                 const Figures& figures, const Marks& marks) {
+    const StageFigures& s = figures.stages[k];
+    for (const Column* column : {&level_pout, &level_noise, &level_im3}) {
+        put_figure(screen, row, *column, stages, figures, k);
+    }
     const bool compressed = s.levels.Headroom && *s.levels.Headroom < 0.0f;
     if (compressed) screen.set_color(prompt_attribute);
     else if (marks.least_headroom == k) screen.set_color(highlight_attribute);
-    put_figure(screen, row, level_headroom, stage, s);
+    put_figure(screen, row, level_headroom, stages, figures, k);
     screen.set_color(text_attribute);
 }
 
@@ -245,7 +250,7 @@ void draw_totals(console::TextScreen& screen, const Figures& figures, float B) {
     put_at(screen, totals_row - 1, 4, "Chain");
     for (const Total& total : totals) {
         put_at(screen, totals_row + total.row, total.column,
-               total_text(total.figure.label, &total.figure == &chain_figure("B") ? B : total.figure.chain_value(figures)));
+               total_text(total.figure.label, &total.figure == &chain_figure("B") ? B : figure_value(total.figure, {}, figures)));
     }
 }
 
@@ -307,9 +312,9 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
     const std::size_t shown = std::min(stages.size(), figures.stages.size());
     for (std::size_t k = 0; k < shown; ++k) {
         const int row = first_stage_row + static_cast<int>(k);
-        draw_inputs(screen, k, stages[k], figures.stages[k], choice);
-        if (page.view == View::Cascade) draw_cascade(screen, row, k, stages[k], figures.stages[k], marks);
-        if (page.view == View::Levels) draw_levels(screen, row, k, stages[k], figures.stages[k], marks);
+        draw_inputs(screen, k, stages, figures, choice);
+        if (page.view == View::Cascade) draw_cascade(screen, row, k, stages, figures, marks);
+        if (page.view == View::Levels) draw_levels(screen, row, k, stages, figures, marks);
     }
     if (page.view == View::Diagram) draw_level_diagram(screen, stages, figures, page.settings);
     draw_settings(screen, page);

@@ -38,7 +38,8 @@ struct LineupFigure {
     // the page shows by other means.
     std::string_view label;
     std::string_view number_template;
-    // Exactly one of these, as `reach` says.
+    // Exactly one of these, as `reach` says. A formula here may raise
+    // RunFailure: figure_value then gives none and missing_reason its words.
     std::optional<float> (*stage_value)(const Stage&, const StageFigures&) = nullptr;
     std::optional<float> (*chain_value)(const Figures&) = nullptr;
     // A stage input the user gives (a field of the page, a key of --stage):
@@ -149,14 +150,16 @@ constexpr const LineupFigure& stage_figure(std::string_view name) { return lineu
 constexpr const LineupFigure& chain_figure(std::string_view name) { return lineup_figure(name, Reach::chain); }
 
 // The value of a figure: of stage `k` (from 0) for a stage figure, of the
-// chain for a chain figure (k unused). None when it has no value.
+// chain for a chain figure (k unused). None when it has no value. Read the
+// rows' values through this, never by their functions.
 std::optional<float> figure_value(const LineupFigure& figure, const std::vector<Stage>& stages,
                                   const Figures& figures, std::size_t k = 0);
 
 // Why the figure has no value, as it was kept when the figures were
 // computed ("stage 2 has no OP1dB"); the first failure of the lineup when
 // none was kept for it.
-std::string missing_reason(const LineupFigure& figure, const Figures& figures, std::size_t k = 0);
+std::string missing_reason(const LineupFigure& figure, const std::vector<Stage>& stages, const Figures& figures,
+                           std::size_t k = 0);
 
 // "lineup.NF" for a chain figure, "lineup.3.IIP3run" for stage 3's (k from 0).
 std::string figure_path(const LineupFigure& figure, std::size_t k = 0);
