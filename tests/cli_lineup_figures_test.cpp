@@ -53,7 +53,10 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 
 // The text of member `name` in `object` (a number or null), or none.
 std::optional<std::string> member(const std::string& object, std::string_view name) {
-    const std::string key = "\"" + std::string(name) + "\": ";
+    // Appended piece by piece: GCC 12's -O3 -Wrestrict misreads a chain of
+    // operator+ on a literal.
+    std::string key = "\"";
+    key.append(name).append("\": ");
     const std::size_t at = object.find(key);
     if (at == std::string::npos) return std::nullopt;
     const std::size_t from = at + key.size();
@@ -126,7 +129,8 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
                 if (figure.reach == Reach::stage && k >= parts.stages.size()) continue;
                 figures.push_back(&figure);
                 stages.push_back(k);
-                names += (names.empty() ? "" : ",") + lineup::figure_path(figure, k);
+                if (!names.empty()) names += ',';
+                names += lineup::figure_path(figure, k);
             }
         }
         const Ran got = run_line(with({"--get", names}));
@@ -197,7 +201,8 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
         }
 
         // A stage past the last: an empty line, why, status 3.
-        const std::string past = "lineup." + std::to_string(parts.stages.size() + 1) + ".Pout";
+        std::string past = "lineup.";
+        past.append(std::to_string(parts.stages.size() + 1)).append(".Pout");
         const Ran beyond = run_line(with({"--get", "lineup.1.G," + past}));
         EXPECT_EQ(beyond.out, lines[0].empty() ? "\n\n" : split(got.out, "\n")[0] + "\n\n");
         const std::size_t n = parts.stages.size();
