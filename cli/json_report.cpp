@@ -1,12 +1,12 @@
 #include "cli/json_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
-#include <algorithm>
 
 #include "cli/figures.h"
 
