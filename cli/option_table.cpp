@@ -38,7 +38,7 @@ constexpr OptionRow table[] = {
     {Id::get, "get", 0, "NAME[,NAME...]",
      "with --print: only these figures, one a line, as plain\n"
      "numbers: any input or result (Pn, IP3i, NFtot, ...) and\n"
-     "the lineup's lineup.G, lineup.NF, lineup.Sensitivity, ...;\n"
+     "the lineup's lineup.NF, ... and stage K's lineup.K.Grun, ...;\n"
      "a figure that cannot be computed leaves its line empty\n"
      "(status 3)",
      {{{Id::print}}},

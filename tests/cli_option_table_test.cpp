@@ -381,8 +381,11 @@ TEST(OptionTable, TheCompletionOffersTheTablesNames) {
     std::vector<std::string> figures;
     std::vector<std::string> inputs;
     for (const Figure& figure : figure_table()) {
-        figures.push_back(figure_name(figure));
+        figures.push_back(figure.name);
         if (figure.source == FigureSource::input) inputs.push_back(std::string(figure.name) + "=");
+    }
+    for (const lineup::LineupFigure& figure : lineup::lineup_figure_table) {
+        if (figure.reach == lineup::Reach::chain) figures.push_back(lineup::figure_path(figure));
     }
     for (const lineup::SettingName& setting : lineup::setting_names) inputs.push_back(std::string(setting.name) + "=");
     EXPECT_EQ(completion_list(script, "options"), options);
