@@ -105,12 +105,13 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<GetName
         const std::optional<GetName> figure = find_figure(name);
         if (!figure) {
             // Appended piece by piece: GCC's -O3 -Wrestrict misreads the
-            // chain of operator+ on a literal here.
-            std::string message = "'";
+            // chain of operator+ on a literal here. What was given is
+            // quoted escaped and cut, as every message quotes it.
+            std::string message;
             if (name.empty()) {
-                message.append("--get ").append(given).append("': a name is empty");
+                message.append(console::quoted("--get " + given)).append(": a name is empty");
             } else {
-                message.append(name).append("' is not a figure");
+                message.append(console::quoted(name)).append(" is not a figure");
             }
             message.append("; the figures are ").append(figure_names());
             return UsageError{std::move(message)};

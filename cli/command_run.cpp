@@ -1,7 +1,5 @@
 #include "cli/command_run.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include "cli/figures.h"
 #include "cli/get_report.h"
 #include "cli/json_report.h"
+#include "store/kept_file.h"
 #include "store/lineup_file.h"
 #include "store/save_session.h"
 #include "cli/print_run.h"
@@ -47,10 +46,10 @@ bool write_out(const std::string& text) {
 }
 
 // A named file that exists must be one (or a link to one); one that does
-// not exist yet is made at the first save.
+// not exist yet is made at the first save. The path is walked as the read
+// walks it: a link the read would not follow is left for the read to name.
 bool refuse_named_file(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return false;
+    if (!reaches_other_than_a_file(path)) return false;
     error_line(console::printable(path) + ": not a regular file");
     std::fprintf(stderr, "%s\n", usage_hint);
     return true;

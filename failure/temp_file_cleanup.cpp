@@ -1,5 +1,7 @@
 #include "failure/temp_file_cleanup.h"
 
+#include "failure/fatal_signals.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -52,9 +54,8 @@ void remove_published_temp_file() {
 }
 
 void install_fatal_signal_cleanup() {
-    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        struct sigaction old {};
-        if (::sigaction(number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    for (int number : fatal_signals()) {
+        if (inherited_as_ignored(number)) continue;
         struct sigaction action {};
         action.sa_handler = on_fatal;
         sigemptyset(&action.sa_mask);

@@ -21,9 +21,9 @@ void withdraw_temp_file();
 // Removes the published file, if any, and withdraws it. Async-signal-safe.
 void remove_published_temp_file();
 
-// For a run without the terminal (the command line's save): a fatal signal
-// (SIGTERM, SIGHUP, SIGINT, SIGQUIT) removes the published file and then ends
-// the process as the signal would have; a signal inherited as ignored stays
+// For a run without the terminal (the command line's save): every fatal
+// signal (fatal_signals.h) removes the published file and then ends the
+// process as the signal would have; a signal inherited as ignored stays
 // ignored. SIGXFSZ is ignored, so that a file-size limit makes a write fail
 // with EFBIG instead of killing the process.
 void install_fatal_signal_cleanup();

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -102,18 +104,22 @@ int reserve(int fd, off_t length, off_t old_size) {
 }
 
 // Replaces the contents of the open, locked file `fd` of `old_size` bytes
-// where it stands. The new text goes out in one write, padded to the old
-// length with line feeds (empty lines, which the readers pass over), is
-// synced, and only then is the file cut to the new length: at every moment
-// it reads as the old text or as the new one.
+// where it stands. The new text goes out in one write, padded with line
+// feeds (empty lines, which the readers pass over) to the old length or to
+// the readers' bound, whichever is smaller: a reader takes no more than that
+// of a file, so the old bytes beyond it are never read as part of the new
+// text, and the save needs memory for that much at most whatever the old
+// size. The write is synced, and only then is the file cut to the new
+// length: at every moment it reads as the old text or as the new one.
 void write_in_place(int fd, off_t old_size, std::string_view contents) {
     const auto length = static_cast<off_t>(contents.size());
-    check_size_limit(static_cast<std::size_t>(std::max(length, old_size)));
+    const off_t padded = std::max(length, std::min(old_size, static_cast<off_t>(kept_file_bound)));
+    check_size_limit(static_cast<std::size_t>(padded));
     if (length > old_size) {
         if (const int error = reserve(fd, length, old_size); error != 0) fail(error);
     }
     std::string text(contents);
-    if (old_size > length) text.append(static_cast<std::size_t>(old_size - length), '\n');
+    text.append(static_cast<std::size_t>(padded - length), '\n');
 
     // The old bytes the new ones cover, to put back should a write stop half way.
     std::string before(text.size(), '\0');
@@ -142,11 +148,20 @@ void write_in_place(int fd, off_t old_size, std::string_view contents) {
 volatile sig_atomic_t lock_wait_over = 0;
 void on_lock_alarm(int) { lock_wait_over = 1; }
 
+// The moment by which a save gives up waiting for other saves: its lock
+// waits and its retries after another save's rename all count against it.
+using Deadline = std::chrono::steady_clock::time_point;
+
+long milliseconds_left(Deadline deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return std::max<long>(left.count(), 0);
+}
+
 // Takes the write lock of the open file description `fd` (so that another
-// save, in this process or another, waits), waiting at most lock_wait_ms: an
-// alarm interrupts the wait, and repeats in case it came just before it. A
-// system without such locks for this file saves without one.
-void lock_for_the_save(int fd) {
+// save, in this process or another, waits), waiting until `deadline` at
+// most: an alarm interrupts the wait, and repeats in case it came just
+// before it. A system without such locks for this file saves without one.
+void lock_for_the_save(int fd, Deadline deadline) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
@@ -155,14 +170,16 @@ void lock_for_the_save(int fd) {
         if (errno == ENOLCK || errno == EINVAL) return;
         fail(errno);
     }
+    const long wait_ms = milliseconds_left(deadline);
+    if (wait_ms == 0) fail(locked);
     struct sigaction quiet {}, old_action {};
     quiet.sa_handler = on_lock_alarm;
     sigemptyset(&quiet.sa_mask);
     lock_wait_over = 0;
     ::sigaction(SIGALRM, &quiet, &old_action);
     itimerval timer{}, old_timer{};
-    timer.it_value.tv_sec = lock_wait_ms / 1000;
-    timer.it_value.tv_usec = (lock_wait_ms % 1000) * 1000;
+    timer.it_value.tv_sec = wait_ms / 1000;
+    timer.it_value.tv_usec = (wait_ms % 1000) * 1000;
     timer.it_interval.tv_usec = 50 * 1000;
     ::setitimer(ITIMER_REAL, &timer, &old_timer);
     int error = 0;
@@ -253,8 +270,9 @@ public:
         }
     }
     // Renames the file to `target` in the same directory; `replace`: over
-    // the file there, else only where there is still nothing.
-    void rename_to(const std::string& target, bool replace) {
+    // the file there, else only where there is still nothing. 0, or the
+    // error that refused it (the file then stays to be removed).
+    int rename_to(const std::string& target, bool replace) {
         int result = 0;
         if (replace) {
             result = ::renameat(directory_, name_.c_str(), directory_, target.c_str());
@@ -263,9 +281,10 @@ public:
             if (result != 0 && errno == EINVAL)
                 result = ::renameat(directory_, name_.c_str(), directory_, target.c_str());
         }
-        if (result != 0) fail(errno);
+        if (result != 0) return errno;
         failure::withdraw_temp_file();
         name_.clear();
+        return 0;
     }
 
 private:
@@ -310,10 +329,11 @@ struct LockedFile {
 };
 
 // Opens and locks the regular file at `name`, after the checks a save makes
-// on it. Another save may have replaced the file while this one waited for
-// the lock: then the file now at the name is taken instead.
-std::optional<LockedFile> open_locked(int directory, const std::string& name) {
-    for (int attempt = 0;; ++attempt) {
+// on it. Another save may replace the file between the check and the open,
+// or while this one waits for the lock: then the file now at the name is
+// taken instead, until `deadline`.
+std::optional<LockedFile> open_locked(int directory, const std::string& name, Deadline deadline) {
+    for (;;) {
         struct stat old {};
         if (!stat_name(directory, name, old)) return std::nullopt;
         // The walk saw no link here: one put there since is not followed.
@@ -322,24 +342,92 @@ std::optional<LockedFile> open_locked(int directory, const std::string& name) {
         if (!S_ISREG(old.st_mode)) fail(not_regular);
         // A file its owner made read-only is not replaced behind their back.
         if (::faccessat(directory, name.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
+        pause_point("checked");
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int fd = ::openat(directory, name.c_str(), O_RDWR | flags);
         if (fd < 0 && errno == EACCES) fd = ::openat(directory, name.c_str(), O_WRONLY | flags);
         LockedFile locked_file{Descriptor(fd), {}};
         if (fd < 0) fail(errno);
         if (::fstat(fd, &locked_file.status) != 0) fail(errno);
-        if (!same_file(locked_file.status, old) || !S_ISREG(locked_file.status.st_mode)) fail(changed);
-        lock_for_the_save(fd);
-        pause_point("locked");
-        struct stat now {};
-        const bool named = stat_name(directory, name, now);
-        if (named && same_file(now, locked_file.status)) {
-            if (::fstat(fd, &locked_file.status) != 0) fail(errno);
-            return locked_file;
+        const bool renamed_since = !same_file(locked_file.status, old);
+        if (!renamed_since) {
+            lock_for_the_save(fd, deadline);
+            pause_point("locked");
+            struct stat now {};
+            const bool named = stat_name(directory, name, now);
+            if (named && same_file(now, locked_file.status)) {
+                if (::fstat(fd, &locked_file.status) != 0) fail(errno);
+                return locked_file;
+            }
+            if (!named) return std::nullopt;
         }
-        if (attempt == 10) fail(changed);
-        if (!named) return std::nullopt;
+        // Another save's rename came in between: check the new file.
+        if (milliseconds_left(deadline) == 0) fail(changed);
     }
+}
+
+// One try at the save. False when another save made the file after this one
+// found none, so that it must start again and replace that file.
+bool try_replace(const std::string& path, std::string_view contents, Deadline deadline) {
+    const PathEnd end = walk_path(path);
+    if (end.error != 0) fail(end.error);
+    const int directory = end.directory.get();
+
+    // The old file stays locked until the new one has taken its place.
+    std::optional<LockedFile> old = open_locked(directory, end.name, deadline);
+    const bool exists = old.has_value();
+
+    const auto write_old_in_place = [&] {
+        write_in_place(old->file.get(), old->status.st_size, contents);
+        if (!old->file.close()) fail(errno);
+        return true;
+    };
+
+    TempFile temp(directory, end.name);
+    if (temp.fd() < 0) {
+        const int error = errno;
+        // The directory takes no new file; the file itself may still be written.
+        if (exists && (error == EACCES || error == EPERM)) return write_old_in_place();
+        fail(error);
+    }
+    if (exists) {
+        keep_ownership(temp.fd(), old->status);
+        struct stat made {};
+        if (::fstat(temp.fd(), &made) != 0) fail(errno);
+        // A new file in another group would lock the group out of a file it
+        // shares: write the old one where it stands.
+        if (made.st_gid != old->status.st_gid && (old->status.st_mode & S_IWGRP) != 0) {
+            temp.remove();
+            return write_old_in_place();
+        }
+    }
+    const mode_t mode = exists ? (old->status.st_mode & 07777) : new_file_mode();
+    if (::fchmod(temp.fd(), mode) != 0) fail(errno);
+    if (!console::write_all(temp.fd(), contents)) fail(errno);
+    sync(temp.fd());
+    temp.close();
+    pause_point("temporary-written");
+
+    // Just before the rename: the name still leads to the locked file, or
+    // still to nothing.
+    if (exists) {
+        struct stat named {};
+        if (!stat_name(directory, end.name, named) || !same_file(named, old->status)) fail(changed);
+    }
+    const int error = temp.rename_to(end.name, exists);
+    if (error == EEXIST && !exists) {
+        if (milliseconds_left(deadline) == 0) fail(error);
+        return false;
+    }
+    // A sticky directory lets only the file's owner replace it, though
+    // others may write it: write it where it stands.
+    if (exists && (error == EPERM || error == EACCES)) {
+        temp.remove();
+        return write_old_in_place();
+    }
+    if (error != 0) fail(error);
+    sync_directory(directory);
+    return true;
 }
 
 }  // namespace
@@ -375,53 +463,22 @@ KeptFileContents read_kept_file(const std::string& path) {
     return result;
 }
 
-void replace_kept_file(const std::string& path, std::string_view contents) {
+bool reaches_other_than_a_file(const std::string& path) {
     const PathEnd end = walk_path(path);
-    if (end.error != 0) fail(end.error);
-    const int directory = end.directory.get();
+    struct stat status {};
+    if (end.error != 0 || ::fstatat(end.directory.get(), end.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode);
+}
 
-    // The old file stays locked until the new one has taken its place.
-    std::optional<LockedFile> old = open_locked(directory, end.name);
-    const bool exists = old.has_value();
-
-    const auto write_old_in_place = [&] {
-        write_in_place(old->file.get(), old->status.st_size, contents);
-        if (!old->file.close()) fail(errno);
-    };
-
-    TempFile temp(directory, end.name);
-    if (temp.fd() < 0) {
-        const int error = errno;
-        // The directory takes no new file; the file itself may still be written.
-        if (exists && (error == EACCES || error == EPERM)) return write_old_in_place();
-        fail(error);
-    }
-    if (exists) {
-        keep_ownership(temp.fd(), old->status);
-        struct stat made {};
-        if (::fstat(temp.fd(), &made) != 0) fail(errno);
-        // A new file in another group would lock the group out of a file it
-        // shares: write the old one where it stands.
-        if (made.st_gid != old->status.st_gid && (old->status.st_mode & S_IWGRP) != 0) {
-            temp.remove();
-            return write_old_in_place();
+void replace_kept_file(const std::string& path, std::string_view contents) {
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lock_wait_ms);
+    try {
+        while (!try_replace(path, contents, deadline)) {
         }
+    } catch (const std::bad_alloc&) {
+        fail(ENOMEM);
     }
-    const mode_t mode = exists ? (old->status.st_mode & 07777) : new_file_mode();
-    if (::fchmod(temp.fd(), mode) != 0) fail(errno);
-    if (!console::write_all(temp.fd(), contents)) fail(errno);
-    sync(temp.fd());
-    temp.close();
-    pause_point("temporary-written");
-
-    // Just before the rename: the name still leads to the locked file, or
-    // still to nothing.
-    if (exists) {
-        struct stat named {};
-        if (!stat_name(directory, end.name, named) || !same_file(named, old->status)) fail(changed);
-    }
-    temp.rename_to(end.name, exists);
-    sync_directory(directory);
 }
 
 }  // namespace noimd

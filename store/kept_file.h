@@ -36,6 +36,13 @@ struct KeptFileContents {
 // terminal; a FIFO, device or directory is unreadable, never read.
 KeptFileContents read_kept_file(const std::string& path);
 
+// Whether `path`, walked as a read walks it, reaches something that is no
+// regular file (a directory, a device, a FIFO). False where it reaches a
+// regular file or nothing, and where the walk stops (a planted link among
+// others): reading the file then says why, in the words a read uses, so
+// that nothing about a link's target shows that a read would not show.
+bool reaches_other_than_a_file(const std::string& path);
+
 // Replaces the file `path` reaches with `contents`. Only a regular file (or a
 // new one) is written. The new bytes go to a temporary file beside it, which a
 // fatal signal removes, and are renamed over the old file once synced; where

@@ -183,6 +183,12 @@ TEST(CommandLine, UsageErrorsOfGetAndNoFile) {
         {{"--print", "--get", "lineup.IMx"}, "'lineup.IMx' is not a figure" + figures},
         {{"--print", "--get", "Pn,,NF"}, "'--get Pn,,NF': a name is empty" + figures},
         {{"--print", "--get="}, "'--get ': a name is empty" + figures},
+        // Escaped and cut as every quoted argument: nothing of it acts on
+        // the terminal, and a long one does not fill it.
+        {{"--print", "--get", "Pn,\x1b]0;X\a\x1b[2J"}, "'\\e]0;X\\a\\e[2J' is not a figure" + figures},
+        {{"--print", "--get", std::string(100000, 'x')}, "'" + std::string(60, 'x') + "...' is not a figure" + figures},
+        {{"--print", "--get", "Pn,," + std::string(1000, 'y')},
+         "'--get Pn,," + std::string(50, 'y') + "...': a name is empty" + figures},
         {{"--print", "--get"}, "option '--get' needs a name" + figures},
         {{"-n"}, "--no-file needs --print (the calculator itself keeps a file)"},
         {{"--no-file", "--json"}, "--json needs --print"},

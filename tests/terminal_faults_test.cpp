@@ -4,6 +4,8 @@
 // master side; the program's standard error goes to the terminal too, as in
 // a shell, so a message shows where the user would read it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "testsupport/pty_session.h"
 #include "testsupport/temp_directory.h"
@@ -182,5 +185,74 @@ TEST(TerminalFaults, SmallWindowNoticeWrapped) {
     program.type(f7);
     EXPECT_TRUE(exited_with(program.exit_status(), 0));
 }
+
+// Every signal whose default action ends the process, sent while a save has
+// its temporary file written (the test build stops itself there): the file
+// is removed, the old noimd.dat stays byte for byte, the terminal gets its
+// modes back (and, on the full screen, the normal screen and the cursor),
+// and the process ends of that same signal. SIGPIPE and SIGXFSZ are not
+// among them: the program ignores those, to fail a write instead.
+struct FatalSignal {
+    int number;
+    std::string name;
+};
+
+std::vector<FatalSignal> fatal_signal_table() {
+    std::vector<FatalSignal> table = {
+        {SIGHUP, "HUP"},   {SIGINT, "INT"},     {SIGQUIT, "QUIT"},     {SIGTERM, "TERM"}, {SIGUSR1, "USR1"},
+        {SIGUSR2, "USR2"}, {SIGALRM, "ALRM"},   {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"}, {SIGXCPU, "XCPU"},
+        {SIGIO, "IO"},     {SIGSYS, "SYS"},     {SIGTRAP, "TRAP"},     {SIGSTKFLT, "STKFLT"}, {SIGPWR, "PWR"},
+        {SIGABRT, "ABRT"}, {SIGBUS, "BUS"},     {SIGFPE, "FPE"},       {SIGILL, "ILL"},   {SIGSEGV, "SEGV"},
+    };
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+        table.push_back({number, "RTMIN+" + std::to_string(number - SIGRTMIN)});
+    return table;
+}
+
+enum class SaveFrom { full_screen, command_line };
+
+void fatal_signals_during_a_save(SaveFrom mode) {
+    // The faults' default action would write a core file for each.
+    const rlimit no_core{0, 0};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+    const std::string kept = "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n";
+    for (const FatalSignal& fatal : fatal_signal_table()) {
+        SCOPED_TRACE("SIG" + fatal.name);
+        noimd::testsupport::TempDirectory directory("noimd_signals");
+        directory.write("noimd.dat", kept);
+        noimd::testsupport::PtyOptions options;
+        options.argv = {NOIMD_TEST_PAUSES_BINARY};
+        if (mode == SaveFrom::command_line) options.argv.insert(options.argv.end(), {"--print", "--save", "Pi=-7"});
+        options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "COLORTERM", "STY",
+                               "TMUX", "NOIMD_TEST_PAUSE=temporary-written"};
+        options.directory = directory.path().string();
+        options.keep_terminal = true;
+        noimd::testsupport::PtySession session(options);
+        if (mode == SaveFrom::full_screen) {
+            ASSERT_TRUE(session.read_until([&] { return session.output().find("QELTA") != std::string::npos; }));
+            session.type(f7);
+        }
+        ASSERT_TRUE(session.stopped()) << "the save did not stop at its temporary file";
+        ASSERT_EQ(directory.entries().size(), 2u) << "noimd.dat and the temporary file";
+        session.signal(fatal.number);
+        session.signal(SIGCONT);
+        const int status = session.exit_status();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == fatal.number) << status;
+        EXPECT_EQ(directory.entries(), std::vector<std::string>{"noimd.dat"});
+        EXPECT_EQ(directory.read("noimd.dat"), kept);
+        EXPECT_TRUE(session.terminal_modes_as_at_start());
+        if (mode == SaveFrom::full_screen) {
+            const std::string& shown = session.output();
+            const std::size_t entered = shown.rfind(enter_alternate_screen);
+            ASSERT_NE(entered, std::string::npos);
+            EXPECT_NE(shown.find("\x1b[?1049l", entered), std::string::npos) << "the alternate screen left";
+            EXPECT_NE(shown.find("\x1b[?25h", entered), std::string::npos) << "the cursor shown";
+        }
+    }
+}
+
+TEST(TerminalFaults, FatalSignalsDuringAFullScreenSave) { fatal_signals_during_a_save(SaveFrom::full_screen); }
+
+TEST(TerminalFaults, FatalSignalsDuringACommandLineSave) { fatal_signals_during_a_save(SaveFrom::command_line); }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 
+#include "failure/fatal_signals.h"
 #include "failure/temp_file_cleanup.h"
 
 namespace noimd::terminal::signals {
@@ -85,8 +86,15 @@ bool install() {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    for (int number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) set_handler(number, on_fatal, 0);
-    for (int number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) set_handler(number, on_fatal, SA_RESETHAND);
+    // Every signal that would end the process gives the terminal back first
+    // (one inherited as ignored stays ignored); a fault's handler is reset
+    // as it runs, so that the same fault again ends the process at once.
+    for (int number : failure::fatal_signals()) {
+        if (failure::inherited_as_ignored(number)) continue;
+        const bool fault = number == SIGSEGV || number == SIGABRT || number == SIGBUS || number == SIGFPE ||
+                           number == SIGILL;
+        set_handler(number, on_fatal, fault ? SA_RESETHAND : 0);
+    }
     for (int number : {SIGWINCH, SIGTSTP, SIGCONT}) set_handler(number, on_recorded, SA_RESTART);
     // A file-size limit makes saving fail (and the program recover) instead
     // of killing the process; a closed output ends the run as a hang-up does.
