@@ -98,6 +98,9 @@ ReportedLineup report_lineup(const CommandLine& line) {
     const std::optional<std::string> path = lineup::lineup_path_for(line.file);
     if (!line.no_file && path && (!given || line.save)) load_lineup(state, *path);
     if (given) {
+        // The stages given are saved only if the file they would replace
+        // was read: say why it was not.
+        if (state.file_unread()) error_line(state.file_notice);
         state.stages = line.stages;
         state.settings = {};
         state.file_notice.clear();
@@ -170,6 +173,15 @@ int print_report(const CommandLine& line) {
         if (lineup_run && !lineup_run->figures.failure.empty())
             reasons.push_back("lineup: " + lineup_run->figures.failure);
         failed = !reasons.empty();
+    }
+    // A lineup file that was not read is never replaced, by --stage no more
+    // than by a chain setting: nothing is saved, and nothing printed, as for
+    // a values file that could not be read.
+    const std::optional<std::string> lineup_file = lineup::lineup_path_for(line.file);
+    if (line.save && lineup && lineup_file && lineup->state.file_unread() && lineup->state.needs_saving()) {
+        error_line("nothing saved, so as not to replace " + console::printable(*lineup_file) +
+                   ", which could not be read; remove or move it to start anew");
+        return status_cannot_run;
     }
     // The save comes first, so that a reader that leaves early cannot cost
     // it; after a failed one the report still goes out.

@@ -16,7 +16,8 @@
 
 namespace noimd {
 
-int run_program(console::ConsoleBackend& backend, const std::string& data_path) {
+int run_program(console::ConsoleBackend& backend, const std::string& data_path, std::string* closing_line) {
+    if (closing_line != nullptr) closing_line->clear();
     console::Console console(backend);
     SavedValues values;
     calc::DerivedResults derived;
@@ -34,6 +35,7 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
     if (lineup_path) load_lineup(lineup_state, *lineup_path);
     // Notices name files in UTF-8; the screen shows them in its own characters.
     lineup_state.file_notice = console::screen_codes_of(lineup_state.file_notice);
+    lineup_state.unsaved_notice = console::screen_codes_of(lineup_state.unsaved_notice);
     const mainscreen::PageRunner lineup_page = [&] { return lineup::run_lineup_page(context, lineup_state); };
 
     // Every rebuild, the first one and each recovery, starts here. The loop
@@ -45,10 +47,18 @@ int run_program(console::ConsoleBackend& backend, const std::string& data_path) 
             mainscreen::run_navigation(context, lineup_page, console::screen_codes_of(std::exchange(notice, {})));
             // A failed save leaves the values only in memory: say so on the
             // key bar row, and how out, then rebuild at the menu level.
-            if (const std::optional<SaveFailure> failed = save_values_then_lineup(values, data_path, &lineup_state)) {
+            bool lineup_left = false;
+            if (const std::optional<SaveFailure> failed =
+                    save_values_then_lineup(values, data_path, &lineup_state, &lineup_left)) {
                 notice = save_failure_notice(failed->path, failed->reason);
                 console.hide_cursor_mark();
                 continue;
+            }
+            // A lineup file that was not read is left as it is; the values
+            // are saved and F7 ends as ever.
+            if (lineup_left && lineup_path && closing_line != nullptr) {
+                *closing_line =
+                    console::printable(*lineup_path) + " was not saved, so as not to replace what could not be read";
             }
             return 0;
         } catch (const mainscreen::PanelFailure& failure) {

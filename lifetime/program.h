@@ -9,6 +9,11 @@ namespace noimd {
 
 // Runs the whole program on `backend` with the saved values at `data_path`
 // and returns the exit status (0 after F7, Ctrl+C or the end of input).
-int run_program(console::ConsoleBackend& backend, const std::string& data_path = "noimd.dat");
+// `closing_line`, when given, receives what is to be said on standard error
+// once the terminal is given back (empty when nothing is): that a changed
+// lineup was not saved, so as not to replace a lineup file that could not be
+// read.
+int run_program(console::ConsoleBackend& backend, const std::string& data_path = "noimd.dat",
+                std::string* closing_line = nullptr);
 
 }  // namespace noimd

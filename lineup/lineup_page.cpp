@@ -114,6 +114,7 @@ void Page::draw() {
     const Figures figures = lineup_figures(state_.stages, state_.settings, context_.values.B);
     std::string_view status = message_;
     if (status.empty()) status = state_.file_notice;
+    if (status.empty() && state_.file_unread() && state_.needs_saving()) status = state_.unsaved_notice;
     if (status.empty()) status = figures.failure;
     const Choice choice{state_.chosen, state_.field, state_.setting};
     draw_lineup_page(screen_, {state_.stages, state_.settings, figures, context_.values.B, state_.view, status,

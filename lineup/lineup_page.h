@@ -30,10 +30,16 @@ struct LineupState {
     // Set by loading (skipped lines, a read that failed); shown on the status
     // row until the lineup changes.
     std::string file_notice;
+    // Set by loading when the file exists but was not read (no regular file,
+    // larger than the bound, a newer form): what it holds is never replaced,
+    // and once the lineup changes the status row says so with this notice.
+    std::string unsaved_notice;
     std::size_t chosen = 0;  // stage index; stages.size() is the chain settings row
     Field field = Field::G;
     Setting setting = Setting::Pin;
     View view = View::Cascade;
+
+    bool file_unread() const { return !unsaved_notice.empty(); }
 
     // Created only once a lineup or a setting has been entered; rewritten
     // only when changed.

@@ -38,10 +38,15 @@ std::string reason_of(int error) { return std::strerror(error); }
 
 #ifdef NOIMD_TEST_PAUSES
 // Test builds only: the process stops itself at the named point of a save
-// when NOIMD_TEST_PAUSE names it, so that a test can act at exactly there.
+// when NOIMD_TEST_PAUSE names it, so that a test can act at exactly there;
+// once, so that a save that passes the point again after a retry goes on.
 void pause_point(const char* name) {
+    static bool paused = false;
     const char* wanted = std::getenv("NOIMD_TEST_PAUSE");
-    if (wanted != nullptr && std::strcmp(wanted, name) == 0) ::raise(SIGSTOP);
+    if (!paused && wanted != nullptr && std::strcmp(wanted, name) == 0) {
+        paused = true;
+        ::raise(SIGSTOP);
+    }
 }
 #else
 void pause_point(const char*) {}

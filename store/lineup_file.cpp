@@ -7,6 +7,7 @@
 
 #include "console/printable.h"
 #include "store/kept_file.h"
+#include "store/saved_values_file.h"
 #include "console/path_name.h"
 #include "lineup/lineup_file_form.h"
 
@@ -30,39 +31,47 @@ std::string_view lineup_text(std::string_view contents) {
 void load_lineup(lineup::LineupState& state, const std::string& path) {
     const KeptFileContents read = read_kept_file(path);
     state.file_exists = read.status != KeptFileContents::Status::Missing;
-    // Quoted in the notices with its control characters escaped.
+    // Quoted in the notices with its control characters escaped, and
+    // shortened rather than the reason, which says what to do.
     const std::string name = console::printable_whole(console::file_name_of(path));
+    const auto not_read = [&](std::string_view reason) {
+        constexpr std::string_view was_not_read = " was not read: ";
+        const std::size_t fixed = was_not_read.size() + reason.size();
+        state.file_notice = shortened_name(name, lineup_notice_width > fixed ? lineup_notice_width - fixed : 0);
+        state.file_notice.append(was_not_read).append(reason);
+        constexpr std::string_view unsaved = " was not read: changes will not be saved";
+        state.unsaved_notice = shortened_name(name, lineup_notice_width - unsaved.size());
+        state.unsaved_notice.append(unsaved);
+    };
     switch (read.status) {
     case KeptFileContents::Status::Missing:
         return;
     case KeptFileContents::Status::Unreadable:
-        state.file_notice = name + " was not read: " + read.reason;
-        return;
+        return not_read(read.reason);
     case KeptFileContents::Status::Cut:
-        state.file_notice = name + " was not read: larger than 64 KiB";
-        return;
+        return not_read("larger than 64 KiB");
     case KeptFileContents::Status::Read:
         break;
     }
     lineup::ParsedLineup parsed = lineup::parse_lineup_file(lineup_text(read.contents));
-    if (parsed.unknown_version) {
-        state.file_notice = name + " was not read: a newer lineup form than this program's";
-        return;
-    }
+    if (parsed.unknown_version) return not_read("a newer lineup form than this program's");
     state.stages = std::move(parsed.stages);
     state.kept = state.stages;
     state.settings = parsed.settings;
     state.kept_settings = state.settings;
-    state.file_notice = lineup::skipped_notice(name, parsed.skipped_lines);
+    // Room for the first line numbers after the name.
+    state.file_notice = lineup::skipped_notice(shortened_name(name, 40), parsed.skipped_lines);
 }
 
-void save_lineup(lineup::LineupState& state, const std::string& path) {
-    if (!state.needs_saving()) return;
+bool save_lineup(lineup::LineupState& state, const std::string& path) {
+    if (!state.needs_saving()) return true;
+    if (state.file_unread()) return false;
     replace_kept_file(path, lineup::lineup_file_text(state.stages, state.settings));
     state.kept = state.stages;
     state.kept_settings = state.settings;
     state.file_exists = true;
     state.file_notice.clear();
+    return true;
 }
 
 }  // namespace noimd

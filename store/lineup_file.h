@@ -14,7 +14,12 @@ void load_lineup(lineup::LineupState& state, const std::string& path);
 
 // Writes the lineup when it needs saving (see LineupState::needs_saving) and
 // then takes it as kept; RunFailure when the file cannot be written, the
-// previous file staying as it was.
-void save_lineup(lineup::LineupState& state, const std::string& path);
+// previous file staying as it was. False, writing nothing, when it needs
+// saving but the file was not read at the start (LineupState::file_unread):
+// what that file holds is not replaced by what was never read from it.
+bool save_lineup(lineup::LineupState& state, const std::string& path);
+
+// The notices name the file shortened to fit the lineup page's status row.
+inline constexpr std::size_t lineup_notice_width = 76;
 
 }  // namespace noimd

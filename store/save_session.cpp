@@ -8,7 +8,8 @@
 namespace noimd {
 
 std::optional<SaveFailure> save_values_then_lineup(const SavedValues& values, const std::string& values_path,
-                                                   lineup::LineupState* lineup) {
+                                                   lineup::LineupState* lineup, bool* lineup_left) {
+    if (lineup_left != nullptr) *lineup_left = false;
     try {
         save_values(values, values_path);
     } catch (const RunFailure& failure) {
@@ -17,7 +18,8 @@ std::optional<SaveFailure> save_values_then_lineup(const SavedValues& values, co
     const std::optional<std::string> lineup_path = lineup::lineup_path_for(values_path);
     if (lineup == nullptr || !lineup_path) return std::nullopt;
     try {
-        save_lineup(*lineup, *lineup_path);
+        const bool written = save_lineup(*lineup, *lineup_path);
+        if (lineup_left != nullptr) *lineup_left = !written;
     } catch (const RunFailure& failure) {
         return SaveFailure{*lineup_path, failure.what()};
     }

@@ -118,6 +118,10 @@ void save_values(const SavedValues& values, const std::string& path) {
     replace_kept_file(path, write_form(values));
 }
 
+std::string shortened_name(std::string_view name, std::size_t room) {
+    return shortened(name, std::max<std::size_t>(room, 12), true);
+}
+
 std::string save_failure_notice(const std::string& path, std::string_view reason) {
     return fit_notice(path, " not saved: ", reason, ". F7 retries, Ctrl+C in an entry quits");
 }

@@ -32,6 +32,10 @@ void save_values(const SavedValues& values, const std::string& path);
 // Ctrl+C in an entry quits". At most notice_width columns.
 std::string save_failure_notice(const std::string& path, std::string_view reason);
 
+// `name` in at most `room` bytes (and never less than 12): where it is
+// longer its end, the file's own name, stays, with "..." in front of it.
+std::string shortened_name(std::string_view name, std::size_t room);
+
 // Every notice fits on the key bar row: a long reason (then a long name) is
 // shortened, never wrapped.
 inline constexpr std::size_t notice_width = 80;

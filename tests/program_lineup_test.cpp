@@ -3,6 +3,10 @@
 // once a lineup is entered and only when it changed), and "n" into panel 2.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -57,17 +61,68 @@ TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
 
 // noimd.dat is saved first; a lineup that cannot be written then has its own
 // notice, and the program stays at the menu level with the lineup in memory.
+// A file-size limit lets the values' 35 bytes through but not the lineup.
 TEST(ProgramLineup, ALineupThatCannotBeSavedSaysSoOnTheKeyBarRow) {
     TempDir dir;
-    std::filesystem::create_directory(dir.file("noimd.lineup"));
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     console::ScriptedBackend backend;
     backend.key(F2).key(keys::Ins).key(keys::F7);
-    EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
+    const int status = run_program(backend, dir.file("noimd.dat"));
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros);
-    EXPECT_NE(backend.shown().row_text(30).find("noimd.lineup not saved: Is a directory. F7 retries"), std::string::npos)
+    EXPECT_NE(backend.shown().row_text(30).find("noimd.lineup not saved: File too large. F7 retries"), std::string::npos)
         << backend.shown().row_text(30);
     EXPECT_EQ(backend.shown().row_text(2).substr(25, 27), std::string(27, '-')) << "back at the menu level";
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("noimd.lineup")));
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), std::nullopt);
+}
+
+// A lineup file that was not read is never replaced: once the lineup
+// changes the status row says its changes will not be saved; F7 saves the
+// values and ends as ever, and the line for standard error says why the
+// lineup was not saved.
+TEST(ProgramLineup, AFileThatWasNotReadIsLeftAsItIs) {
+    const std::string newer = "# noimd lineup 99\n10,2,,,,,LNA,x\n20,3,,,,,MIX,x\n";
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string notice;
+    } cases[] = {
+        {"a newer form", [&](const std::string& path) { write_file(path, newer); },
+         "noimd.lineup was not read: a newer lineup form than this program's"},
+        {"larger than 64 KiB", [](const std::string& path) { write_file(path, std::string(70030, '#')); },
+         "noimd.lineup was not read: larger than 64 KiB"},
+        {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "noimd.lineup was not read: Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("noimd.lineup");
+        c.make(path);
+        const std::optional<std::string> before = read_file(path);
+        console::ScriptedBackend opened;
+        opened.key(F2).key(keys::F7);
+        std::string closing = "not set";
+        EXPECT_EQ(run_program(opened, dir.file("noimd.dat"), &closing), 0);
+        EXPECT_EQ(text_at(opened.shown(), 27, 4, c.notice.size()), c.notice);
+        EXPECT_EQ(closing, "") << "nothing changed, nothing to say";
+
+        console::ScriptedBackend backend;
+        backend.key(F2).key(keys::Enter).text("-30\r").key(keys::F7);
+        EXPECT_EQ(run_program(backend, dir.file("noimd.dat"), &closing), 0);
+        EXPECT_EQ(text_at(backend.shown(), 27, 4, 52), "noimd.lineup was not read: changes will not be saved");
+        EXPECT_EQ(closing, dir.file("noimd.lineup") + " was not saved, so as not to replace what could not be read");
+        EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros);
+        EXPECT_EQ(read_file(path), before);
+        EXPECT_EQ(std::filesystem::is_directory(path), c.name == std::string("a directory"));
+    }
 }
 
 TEST(ProgramLineup, NoLineupNoFile) {

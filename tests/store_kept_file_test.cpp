@@ -204,7 +204,10 @@ TEST(KeptFile, LinksPlantedOnTheWayAreNotFollowed) {
             r.check(state.file_notice == "noimd.lineup was not read: Permission denied", path + ": " + state.file_notice);
             r.check(state.stages.empty(), path + ": lineup read through");
             state.stages = {{"Mixer", -7.0f, 7.0f, 15.0f}};
-            r.check(failure_of([&] { save_lineup(state, path); }) == "Permission denied", path + ": lineup saved");
+            r.check(!save_lineup(state, path), path + ": a lineup not read was replaced");
+            lineup::LineupState fresh;
+            fresh.stages = state.stages;
+            r.check(failure_of([&] { save_lineup(fresh, path); }) == "Permission denied", path + ": lineup saved");
         }
         r.check(box.read("victim/important.dat") == filled_values_line, "important.dat changed");
         r.check(box.read("victim/notes.txt") == lineup_text, "notes.txt changed");

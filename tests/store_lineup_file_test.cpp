@@ -347,10 +347,42 @@ TEST(LineupFile, FilesThatAreNotReadAreNamedOnTheStatusRow) {
     save_lineup(large, big);
     EXPECT_EQ(std::filesystem::file_size(big), 13u + 70000u);
 
-    // A write that cannot be made raises RunFailure and leaves the old file.
+    // A file that was not read is not replaced, whatever the lineup became,
+    // and the notice for a changed lineup says so.
+    large.stages = sample;
+    large.settings.SNR = 10.0f;
+    EXPECT_FALSE(save_lineup(large, big));
+    EXPECT_EQ(std::filesystem::file_size(big), 13u + 70000u);
+    EXPECT_EQ(large.unsaved_notice, "big.lineup was not read: changes will not be saved");
     state.stages = sample;
-    EXPECT_THROW(save_lineup(state, directory), RunFailure);
+    EXPECT_FALSE(save_lineup(state, directory));
     EXPECT_TRUE(std::filesystem::is_directory(directory));
+
+    // A write that cannot be made raises RunFailure and leaves the old file.
+    lineup::LineupState fresh;
+    fresh.stages = sample;
+    EXPECT_THROW(save_lineup(fresh, directory), RunFailure);
+    EXPECT_TRUE(std::filesystem::is_directory(directory));
+}
+
+// A long name is shortened at its start, so that the notice keeps its
+// reason whole on the status row (76 columns from column 4).
+TEST(LineupFile, ALongNameIsShortenedNotTheReason) {
+    TempDir dir;
+    const std::string name = std::string(233, 'n') + ".lineup";
+    std::filesystem::create_directory(dir.file(name));
+    lineup::LineupState state;
+    load_lineup(state, dir.file(name));
+    const std::string reason = " was not read: Not a regular file";
+    EXPECT_EQ(state.file_notice, "..." + std::string(76 - reason.size() - 3 - 7, 'n') + ".lineup" + reason);
+    EXPECT_EQ(state.unsaved_notice.size(), 76u);
+    EXPECT_TRUE(state.unsaved_notice.ends_with(".lineup was not read: changes will not be saved"));
+
+    write_file(dir.file("x" + name), "15,1.2,5,LNA\nno stage\n");
+    lineup::LineupState skipped;
+    load_lineup(skipped, dir.file("x" + name));
+    EXPECT_LE(skipped.file_notice.size(), 76u);
+    EXPECT_TRUE(skipped.file_notice.ends_with(".lineup: skipped line 2 (not a stage)")) << skipped.file_notice;
 }
 
 }  // namespace

@@ -261,6 +261,41 @@ if [ "$(id -u)" != 0 ]; then
     [ ! -e locked/new.dat ] || fail "a file appeared in the locked directory"
 fi
 
+echo "--save never replaces a lineup file that was not read, whatever would change it"
+mkdir unread
+# kind: how the lineup file is made; then the reason the notice gives.
+while IFS='|' read -r kind reason; do
+    rm -rf unread/v.lineup unread/v.dat
+    case "$kind" in
+        newer) printf '# noimd lineup 99\n10,2,,,,,LNA,x\n20,3,,,,,MIX,x\n' >unread/v.lineup ;;
+        large) head -c 70030 /dev/zero | tr '\0' '#' >unread/v.lineup ;;
+        directory) mkdir unread/v.lineup ;;
+    esac
+    [ -f unread/v.lineup ] && cp unread/v.lineup before.lineup
+    for change in "--get lineup.G Pin=-30 B=1" "SNR=10" "--stage g=10,nf=2 Pi=-7"; do
+        # shellcheck disable=SC2086
+        run --print --save -f unread/v.dat $change
+        [ "$STATUS" = 1 ] && [ -z "$OUT" ] &&
+            [ "$ERR" = "$(printf '%s\n' "noimd: v.lineup was not read: $reason" \
+                "noimd: nothing saved, so as not to replace unread/v.lineup, which could not be read; remove or move it to start anew")" ] ||
+            fail "$kind lineup, --save $change: status $STATUS, '$OUT', '$ERR'"
+        [ ! -e unread/v.dat ] || fail "$kind lineup, --save $change: the values were saved"
+        if [ -f unread/v.lineup ]; then
+            cmp -s unread/v.lineup before.lineup || fail "$kind lineup, --save $change: the lineup file was replaced"
+        else
+            [ -d unread/v.lineup ] || fail "$kind lineup, --save $change: the directory went"
+        fi
+    done
+    # What does not change the lineup saves the values as ever.
+    run --print --save -f unread/v.dat $OK Pi=-7
+    [ "$STATUS" = 0 ] && [ -f unread/v.dat ] || fail "$kind lineup, --save Pi=-7: status $STATUS, '$ERR'"
+done <<'TABLE'
+newer|a newer lineup form than this program's
+large|larger than 64 KiB
+directory|Not a regular file
+TABLE
+rm -rf unread before.lineup
+
 echo "output in a locale without the shade: the plain stand-ins"
 OUT="$(env -u TERM LC_ALL=C "$NOIMD" --print 2>/dev/null | head -n 1)"
 [ "$OUT" = "######################## RX Noise & IMD Calculations ###########################" ] ||
@@ -380,9 +415,11 @@ run --print --save -f saves/rx.dat $OK "${receiver[@]}"
 [ "$(env -u TERM "$NOIMD" --print -f saves/rx.dat --get lineup.OP1dB,lineup.Pin,lineup.SNR)" = "$(printf '17.885822\n-30\n10')" ] ||
     fail "the saved lineup reads back: $(env -u TERM "$NOIMD" --print -f saves/rx.dat --get lineup.OP1dB,lineup.Pin,lineup.SNR 2>&1)"
 
-mkdir saves/dir.lineup
+# A link into a directory that is not there: no file to read (a directory
+# there would be a file not read, which is never replaced), none to write.
+ln -s missing/dir.lineup saves/dir.lineup
 run --print --lineup --save -f saves/dir.dat B=1 --stage g=1,nf=1
-[ "$STATUS" = 1 ] && [ "$ERR" = "noimd: cannot save saves/dir.lineup: Is a directory" ] && [ -f saves/dir.dat ] ||
+[ "$STATUS" = 1 ] && [ "$ERR" = "noimd: cannot save saves/dir.lineup: No such file or directory" ] && [ -f saves/dir.dat ] ||
     fail "a lineup that cannot be saved: status $STATUS, '$ERR'"
 
 echo "the README's screen is the program's own --print"

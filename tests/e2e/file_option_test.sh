@@ -80,4 +80,24 @@ e2e_check "writable again: F7 saves and ends with status 0" [ "$(session_exit_st
 e2e_check "the values as they were in memory" \
     file_is "$DIR/locked/new.dat" "0,-7,0,0,-7,-7,14,0,0,0,0,0,0,0,0,0,0"
 
+if as_root; then
+    echo "-f through a link another user planted in a sticky directory: the walk's word, whatever the target"
+    # The check of the named file walks the path as the read does: a link to
+    # a device says no more than a link to a regular file.
+    SHARED="$(e2e_tmpdir)"
+    chmod 1777 "$SHARED"
+    printf 'x\n' >"$SHARED/theirs"
+    chown "$OTHER:$OTHER" "$SHARED/theirs"
+    ln -s /dev/zero "$SHARED/z.dat"
+    ln -s "$SHARED/theirs" "$SHARED/r.dat"
+    chown -h "$OTHER:$OTHER" "$SHARED/z.dat" "$SHARED/r.dat"
+    for name in z.dat r.dat; do
+        ERR="$(cd "$SHARED/.." && "${AS_USER[@]}" env -u TERM "$BIN" --print -f "$(basename "$SHARED")/$name" 2>&1 >/dev/null)"
+        # Zeros leave two of the calculations failed: status 3.
+        e2e_check "--print -f .../$name: status 3, not a usage error" [ $? = 3 ]
+        e2e_check "  unreadable, as the read says" \
+            [ "$(head -n 1 <<<"$ERR")" = "noimd: $(basename "$SHARED")/$name unreadable (Permission denied): starting from zeros" ]
+    done
+fi
+
 e2e_finish

@@ -73,4 +73,29 @@ e2e_check "Ctrl+C in an entry ends it with status 0" break_out
 e2e_check "the old noimd.dat still byte for byte" same_bytes "$DIR/noimd.dat" "$SIDE/before"
 e2e_check "terminal restored" session_restored
 
+if as_root; then
+    echo "another user's writable file in a sticky directory: the rename is refused, the file is saved in place"
+    new_dirs
+    chown root:root "$DIR"
+    chmod 1777 "$DIR"
+    dat_line "$KEPT" >"$DIR/noimd.dat"
+    chown "$OTHER:$OTHER" "$DIR/noimd.dat"
+    chmod 646 "$DIR/noimd.dat"
+    (cd "$DIR" && "${AS_USER[@]}" env -u TERM "$NOIMD" --print --save Pi=-7 >/dev/null 2>"$SIDE/err")
+    e2e_check "--print --save ends with status 0" [ $? = 0 ]
+    e2e_check "  and says nothing" [ ! -s "$SIDE/err" ]
+    e2e_check "  the file holds the new values" \
+        file_is "$DIR/noimd.dat" "20,-7,-60,-40,23,43,-126,2.4,10,2610,-130.1978,6.911825E-02,15,10,1,10,20"
+    e2e_check "  still the other user's, mode 646" [ "$(stat -c '%u %a' "$DIR/noimd.dat")" = "$OTHER 646" ]
+    e2e_check "  nothing beside it" [ "$(entries)" = "noimd.dat " ]
+    dat_line "$KEPT" >"$DIR/noimd.dat"
+    session_start "$DIR" "${AS_USER[@]}"
+    e2e_check "Pi -7 entered" change_pi
+    session_keys F7
+    e2e_check "F7 saves and ends with status 0" [ "$(session_exit_status)" = 0 ]
+    e2e_check "  the file holds the new values" \
+        file_is "$DIR/noimd.dat" "20,-7,-60,-40,23,43,-126,2.4,10,2610,-130.5,.0625,15,10,1,10,20"
+    e2e_check "  nothing beside it" [ "$(entries)" = "noimd.dat " ]
+fi
+
 e2e_finish

@@ -174,4 +174,61 @@ e2e_check "the temporary file is gone" [ "$(entries)" = "v.dat " ]
 e2e_check "the old file byte for byte" same_bytes "$DIR/v.dat" "$SIDE/before"
 e2e_check "nothing printed before the save" [ ! -s "$SIDE/out" ]
 
+# The most memory the process has held, in KiB.
+peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+
+echo "a save in place over a large old file holds and writes only what the readers take of it"
+new_dirs
+# 256 MiB, sparse: holes read as zero bytes and take no room on the disk.
+truncate -s 256M "$DIR/noimd.dat"
+give "$DIR/noimd.dat"
+chmod 555 "$DIR"
+dat_line "$NEW" >"$SIDE/new"
+NOIMD_TEST_PAUSE=in-place-written "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/new" &
+PID=$!
+e2e_check "the save stops with the new text written, not yet cut" stopped "$PID"
+e2e_check "  having held less than 64 MiB" [ "$(peak_kib "$PID")" -lt 65536 ]
+e2e_check "  having written less than 1 MiB into the holes" [ $(($(stat -c '%b * %B' "$DIR/noimd.dat"))) -lt 1048576 ]
+e2e_check "  the file reads as the new values" \
+    [ "$(env -u TERM "$PLAIN" --print --get Pi -f "$DIR/noimd.dat" 2>&1)" = "-7" ]
+kill -CONT "$PID"
+wait "$PID"
+e2e_check "the save ends with status 0" [ $? = 0 ]
+e2e_check "the file is the new line alone" file_is "$DIR/noimd.dat" "$NEW"
+chmod 755 "$DIR"
+
+echo "another save's rename between the check of the file and its open: the save takes the new file"
+new_dirs
+dat_line "$KEPT" >"$DIR/noimd.dat"
+give "$DIR/noimd.dat"
+printf 'first\n' >"$SIDE/first"
+printf 'second\n' >"$SIDE/second"
+NOIMD_TEST_PAUSE=checked "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/second" 2>"$SIDE/err" &
+PID=$!
+e2e_check "the second save stops after its check" stopped "$PID"
+"${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/first"
+e2e_check "the first save, run meanwhile, ends with status 0" [ $? = 0 ]
+kill -CONT "$PID"
+wait "$PID"
+e2e_check "the second save ends with status 0" [ $? = 0 ]
+e2e_check "  and says nothing" [ ! -s "$SIDE/err" ]
+e2e_check "the file is the second save's" cmp -s "$DIR/noimd.dat" "$SIDE/second"
+e2e_check "nothing beside it" [ "$(entries)" = "noimd.dat " ]
+
+echo "another save makes the file after this one found none: the save replaces it"
+new_dirs
+printf 'first\n' >"$SIDE/first"
+printf 'second\n' >"$SIDE/second"
+NOIMD_TEST_PAUSE=temporary-written "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/second" 2>"$SIDE/err" &
+PID=$!
+e2e_check "the second save stops with its temporary file written" stopped "$PID"
+"${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/first"
+e2e_check "the first save, run meanwhile, ends with status 0" [ $? = 0 ]
+kill -CONT "$PID"
+wait "$PID"
+e2e_check "the second save ends with status 0" [ $? = 0 ]
+e2e_check "  and says nothing" [ ! -s "$SIDE/err" ]
+e2e_check "the file is the second save's" cmp -s "$DIR/noimd.dat" "$SIDE/second"
+e2e_check "nothing beside it" [ "$(entries)" = "noimd.dat " ]
+
 e2e_finish
