@@ -65,4 +65,27 @@ e2e_check "F7 wrote noimd.lineup in its versioned form" cmp -s "$DIR/noimd.lineu
         '# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name' \
         'Pin=-30' '15,1.2,,,,LNA, 1 GHz')
 
+echo "a lineup file of a newer form: kept as it is, and F7 says so once the terminal is back"
+DIR="$(e2e_tmpdir)"
+printf '# noimd lineup 99\n10,2,,,,,LNA,x\n20,3,,,,,MIX,x\n' >"$DIR/noimd.lineup"
+BEFORE="$(e2e_tmpdir)/before"
+cp "$DIR/noimd.lineup" "$BEFORE"
+session_start "$DIR"
+session_keys F2
+e2e_check "the status row says the file was not read" \
+    session_wait_at 27 4 "noimd.lineup was not read: a newer lineup form than this program's"
+session_keys Enter
+e2e_check "Enter on Pin asks for it" session_wait_at 24 4 'Pin, each of two tones / dBm (empty: none):? '
+session_type -30
+session_keys Enter
+e2e_check "the status row says changes will not be saved" \
+    session_wait_at 27 4 "noimd.lineup was not read: changes will not be saved"
+session_keys F7
+e2e_check "F7 ends with status 0" [ "$(session_exit_status)" = 0 ]
+e2e_check "terminal restored" session_restored
+e2e_check "standard error says why the lineup was not saved" \
+    e2e_wait_text '^noimd: noimd\.lineup was not saved, so as not to replace what could not be read$'
+e2e_check "F7 wrote noimd.dat" file_is "$DIR/noimd.dat" "$(repeat '0,' 16)0"
+e2e_check "noimd.lineup byte for byte" cmp -s "$DIR/noimd.lineup" "$BEFORE"
+
 e2e_finish
