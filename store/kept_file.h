@@ -46,14 +46,18 @@ bool reaches_other_than_a_file(const std::string& path);
 // Replaces the file `path` reaches with `contents`. Only a regular file (or a
 // new one) is written. The new bytes go to a temporary file beside it, which a
 // fatal signal removes, and are renamed over the old file once synced; where
-// the directory takes no new file, or the file's group could not be kept on a
-// group-writable file, the contents are replaced in place, padded to the old
-// length with line feeds until they are synced, so that the file reads as
-// before or as new at every moment. The old file is locked (an open file
-// description lock) from before its size is read to the end of the save, so
-// two saves never mix; a save that finds it locked waits two seconds at most
-// ("Locked by another save"). A file the user may not write is left alone. On failure
-// the old file is unchanged and RunFailure carries the reason in the system's
+// the directory takes no new file or refuses the rename (a sticky directory
+// lets only a file's owner replace it), or the file's group could not be kept
+// on a group-writable file, the contents are replaced in place, padded with
+// line feeds to the old length or to kept_file_bound, whichever is less,
+// until they are synced, so that the file reads as before or as new at every
+// moment, in memory bounded whatever the old size. The old file is locked (an
+// open file description lock) from before its size is read to the end of the
+// save, so two saves never mix; a save that finds it locked waits two seconds
+// at most ("Locked by another save"), and one that finds the file replaced or
+// made by another save meanwhile starts again on the new file within the same
+// two seconds. A file the user may not write is left alone. On failure the
+// old file is unchanged and RunFailure carries the reason in the system's
 // words ("Permission denied", "No space left on device").
 void replace_kept_file(const std::string& path, std::string_view contents);
 
