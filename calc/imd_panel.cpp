@@ -19,7 +19,7 @@ constexpr float im_limit = -30.0f;
 
 // The values are reprinted past the "1. " and so on of the main screen.
 void store_and_show(PanelContext& context, const PanelField& field, float value) {
-    apply_input(context.values, field.member, value);
+    apply_typed_input(context.values, context.derived, field.member, value);
     show_unnumbered_field(context, field);
 }
 
@@ -36,6 +36,7 @@ void imd_enter_pix(PanelContext& context) { enter(context, pix_field); }
 // either, so Up steps can take IM above zero.
 void imd_step_im(PanelContext& context, float delta) {
     step_value(context.values.IM, delta);
+    note_typed(context.derived, &SavedValues::IM);
     show_unnumbered_field(context, im_field);
     imd_recompute(context);
 }
@@ -43,9 +44,10 @@ void imd_step_im(PanelContext& context, float delta) {
 void imd_recompute(PanelContext& context) {
     SavedValues& v = context.values;
     DerivedResults& d = context.derived;
-    // IP3i is known once stored, even when a later result fails.
+    // IP3i is known once stored from known Pi and IM, even when a later
+    // result fails; one from a stand-in zero is not.
     v.IP3i = input_intercept_of(v.Pi, v.IM);
-    d.IP3i_known = true;
+    d.IP3i_known = !d.stand_in(&SavedValues::Pi) && !d.stand_in(&SavedValues::IM);
     two_tone_compute({v.Pi, v.IM, v.G, v.Pix}, {v.IP3i, v.IP3o, v.IMx, d.IMxLevel});
 
     show_value(context, 14, result_column, "-> IP3i =#####.# dBm", v.IP3i);

@@ -20,7 +20,7 @@ const PanelField& t_field = noise_fields[2];
 // on the panel and its follow-up as it was.
 void store_and_show(PanelContext& context, const PanelField& field, float value) {
     try {
-        apply_input(context.values, field.member, value);
+        apply_typed_input(context.values, context.derived, field.member, value);
     } catch (const RunFailure&) {
         show_field(context, field);
         throw;
@@ -47,9 +47,11 @@ void noise_step_nf(PanelContext& context, float delta) {
 
 void noise_recompute(PanelContext& context) {
     SavedValues& v = context.values;
-    // Pn is known once stored, even when Urms fails.
+    DerivedResults& d = context.derived;
+    // Pn is known once stored from known B and NF, even when Urms fails;
+    // one from a stand-in zero is not.
     v.Pn = noise_floor_of(v.B, v.NF);
-    context.derived.Pn_known = true;
+    d.Pn_known = !d.stand_in(&SavedValues::B) && !d.stand_in(&SavedValues::NF);
     noise_floor_compute(v.B, v.NF, {v.Pn, v.Urms});
     dynamic_range_compute(context);
 

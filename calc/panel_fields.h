@@ -75,4 +75,9 @@ enum class OnFailure {
 void apply_input(SavedValues& values, float SavedValues::*input, float value,
                  OnFailure on_failure = OnFailure::keep_input);
 
+// apply_input, after which the input is known (and its follow-up with it,
+// once stored): a failure leaves the known-ness as the values are left.
+void apply_typed_input(SavedValues& values, DerivedResults& derived, float SavedValues::*input, float value,
+                       OnFailure on_failure = OnFailure::keep_input);
+
 }  // namespace noimd::calc

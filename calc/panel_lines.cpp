@@ -41,7 +41,7 @@ void clear_prompt(PanelContext& context, int row, int column, std::size_t width)
 }
 
 void store_and_show_field(PanelContext& context, const PanelField& field, float value) {
-    apply_input(context.values, field.member, value);
+    apply_typed_input(context.values, context.derived, field.member, value);
     show_field(context, field);
 }
 

@@ -2,6 +2,8 @@
 // The three calculation panels: entry, step and recompute actions. Each
 // action draws what it changes and returns to the panel's key loop; a
 // failed store raises RunFailure.
+#include <bitset>
+
 #include "console/console.h"
 #include "calc/saved_values.h"
 
@@ -19,18 +21,30 @@ struct DerivedResults {
     float T1 = 0.0f;
 
     // Whether IP3i and Pn are real figures: read from the values file or
-    // computed in this run, never a stand-in 0 for a field the file did not
-    // hold. The dynamic range is computed and shown only from two known ones.
+    // computed in this run from known inputs, never a stand-in 0 for a field
+    // the file did not hold nor one computed from such zeros. The dynamic
+    // range is computed and shown only from two known ones.
     bool IP3i_known = false;
     bool Pn_known = false;
     bool DR_known = false;  // computed in this run
+
+    // The values (by file position) that hold a stand-in 0: the file did not
+    // hold them (missing or short), or --no-file started from zeros. A value
+    // typed, stepped, assigned or carried from the lineup is known from then on.
+    std::bitset<SavedValues::count> stand_ins;
+
+    bool stand_in(float SavedValues::*member) const { return stand_ins[SavedValues::index_of(member)]; }
 };
 
 // Known-ness after loading: `fields_read` values were read from the file in
-// file order. A loaded IP3i is known (0 dBm is a real intercept); a loaded
-// Pn of exactly 0 is not, since a run that saved without computing it
-// wrote its stand-in 0, and no real noise floor is 0 dBm.
+// file order; those after them are stand-ins. A loaded IP3i is known (0 dBm
+// is a real intercept); a loaded Pn of exactly 0 is not, since a run that
+// saved without computing it wrote its stand-in 0, and no real noise floor
+// is 0 dBm.
 void note_loaded(DerivedResults& derived, const SavedValues& values, int fields_read);
+
+// A value changed in place (a step) is known from then on.
+void note_typed(DerivedResults& derived, float SavedValues::*input);
 
 struct PanelContext {
     console::Console& console;

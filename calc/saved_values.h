@@ -26,6 +26,13 @@ struct SavedValues {
     // Member by file position 0..16.
     float& at(int index) { return this->*members[index]; }
     float at(int index) const { return this->*members[index]; }
+    // File position 0..16 of a member.
+    static constexpr int index_of(float SavedValues::*member) {
+        for (int index = 0; index < count; ++index) {
+            if (members[index] == member) return index;
+        }
+        return -1;
+    }
 
 private:
     static constexpr float SavedValues::*members[count] = {

@@ -1,5 +1,7 @@
 #include "cli/command_run.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +117,14 @@ ReportedLineup report_lineup(const CommandLine& line) {
     return lineup;
 }
 
+// Where the zeros that stand in for values the file did not hold come from.
+std::string stand_in_origin(const CommandLine& line, int fields_read) {
+    if (line.no_file) return "--no-file starts from zeros";
+    struct stat status {};
+    if (fields_read == 0 && ::stat(line.file.c_str(), &status) != 0 && errno == ENOENT) return "no values file";
+    return "not in the values file";
+}
+
 int print_report(const CommandLine& line) {
     // A fatal signal during the save leaves no temporary file, and a size
     // limit fails the save instead of killing the process.
@@ -130,7 +140,7 @@ int print_report(const CommandLine& line) {
             return status_cannot_run;
         }
     }
-    const PrintRun run = run_print(values, line.assignments, fields_read);
+    const PrintRun run = run_print(values, line.assignments, fields_read, stand_in_origin(line, fields_read));
     // The JSON holds the lineup when there is one; --lineup prints its page.
     const bool changes_lineup = !line.stages.empty() || !line.settings.empty();
     std::optional<ReportedLineup> lineup;

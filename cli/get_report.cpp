@@ -1,6 +1,8 @@
 #include "cli/get_report.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 #include "cli/json_report.h"
 
@@ -16,6 +18,28 @@ std::vector<std::string> failure_of(const PrintRun& run, Calculation calculation
     return {};
 }
 
+// "Pi and IM are not known (no values file)": the stand-in inputs behind an
+// IP3i or Pn that is not known; empty when none is.
+std::string stand_ins_behind(const PrintRun& run) {
+    const calc::DerivedResults& d = run.derived;
+    std::vector<const char*> names;
+    const auto add = [&](bool figure_known, std::initializer_list<std::pair<const char*, float SavedValues::*>> inputs) {
+        if (figure_known) return;
+        for (const auto& [name, member] : inputs) {
+            if (d.stand_in(member)) names.push_back(name);
+        }
+    };
+    add(d.IP3i_known, {{"Pi", &SavedValues::Pi}, {"IM", &SavedValues::IM}});
+    add(d.Pn_known, {{"B", &SavedValues::B}, {"NF", &SavedValues::NF}});
+    if (names.empty()) return {};
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) text += k + 1 == names.size() ? " and " : ", ";
+        text += names[k];
+    }
+    return text + (names.size() == 1 ? " is" : " are") + " not known (" + run.stand_in_origin + ")";
+}
+
 // Why a main-screen figure has no value: the failure of the calculation it
 // comes from.
 std::vector<std::string> reasons_for(const Figure& figure, const PrintRun& run) {
@@ -28,7 +52,11 @@ std::vector<std::string> reasons_for(const Figure& figure, const PrintRun& run) 
     }
     std::vector<std::string> reasons = failure_of(run, Calculation::imd);
     for (std::string& reason : failure_of(run, Calculation::noise)) reasons.push_back(std::move(reason));
-    if (reasons.empty()) reasons.push_back("DR: needs IP3i and Pn, each read from the file or computed");
+    if (reasons.empty()) {
+        const std::string stand_ins = stand_ins_behind(run);
+        reasons.push_back(stand_ins.empty() ? "DR: needs IP3i and Pn, each read from the file or computed"
+                                            : "DR: " + stand_ins);
+    }
     return reasons;
 }
 

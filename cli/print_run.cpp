@@ -31,7 +31,7 @@ void note_failure(PrintRun& run, Calculation calculation, const RunFailure& fail
 // the panel, a failed conversion leaves the typed value stored.
 void apply(PrintRun& run, const Assignment& assignment) {
     try {
-        calc::apply_input(run.values, assignment.input, assignment.value);
+        calc::apply_typed_input(run.values, run.derived, assignment.input, assignment.value);
     } catch (const RunFailure& failure) {
         // Only NF and T have follow-ups that can fail.
         note_failure(run, Calculation::noise, failure);
@@ -49,9 +49,11 @@ bool PrintRun::failed(Calculation calculation) const {
                        [&](const CalculationFailure& f) { return f.calculation == calculation; });
 }
 
-PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments, int fields_read) {
+PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments, int fields_read,
+                   const std::string& stand_in_origin) {
     PrintRun run;
     run.values = values;
+    run.stand_in_origin = stand_in_origin;
     calc::note_loaded(run.derived, run.values, fields_read);
     for (const Assignment& assignment : assignments) apply(run, assignment);
 

@@ -29,13 +29,18 @@ struct PrintRun {
     calc::DerivedResults derived;
     console::TextScreen screen;
     std::vector<CalculationFailure> failures;  // in panel order, one each at most
+    // Where the stand-in zeros came from, for the reason of an empty DR:
+    // "no values file", "--no-file starts from zeros".
+    std::string stand_in_origin;
 
     bool failed(Calculation calculation) const;
 };
 
-// Starts from `values` (as loaded, `fields_read` of them from the file, which
-// decides which of IP3i and Pn are known) and returns the finished run.
-PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments, int fields_read);
+// Starts from `values` (as loaded, `fields_read` of them from the file, the
+// rest stand-ins from `stand_in_origin`, which decides which of IP3i and Pn
+// are known) and returns the finished run.
+PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& assignments, int fields_read,
+                   const std::string& stand_in_origin = "not in the values file");
 
 // The lineup beside a print run: its stages as loaded, the figures the page
 // shows for them with the run's bandwidth B, and the page itself as it

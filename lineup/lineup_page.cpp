@@ -266,7 +266,8 @@ void Page::copy_nf() {
         return;
     }
     try {
-        calc::apply_input(context_.values, &SavedValues::NF, *figures.NF, calc::OnFailure::change_nothing);
+        calc::apply_typed_input(context_.values, context_.derived, &SavedValues::NF, *figures.NF,
+                                calc::OnFailure::change_nothing);
         message_ = "Panel 2 now has NF " + shown(&SavedValues::NF, context_.values.NF) + " dB and T " +
                    shown(&SavedValues::T, context_.values.T) + " K";
     } catch (const RunFailure& failure) {

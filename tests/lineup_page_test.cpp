@@ -267,10 +267,15 @@ TEST(LineupPage, NCopiesTheChainsNfIntoPanelTwo) {
     PageRun page;
     page.values.B = 10.0f;
     page.state.stages = three;
+    page.derived.stand_ins.set();  // as after -n: every value a stand-in zero
     page.keys({ch('n')}).run();
     const Figures figures = lineup_figures(three, 10.0f);
     EXPECT_EQ(page.values.NF, *figures.NF);
     EXPECT_EQ(page.values.T, *figures.T);
+    // The carried NF counts as typed, for the dynamic range of panel 2's Pn.
+    EXPECT_FALSE(page.derived.stand_in(&SavedValues::NF));
+    EXPECT_FALSE(page.derived.stand_in(&SavedValues::T));
+    EXPECT_TRUE(page.derived.stand_in(&SavedValues::B));
     EXPECT_EQ(page.at(27, 4, 41), "Panel 2 now has NF 2.27 dB and T 198.6 K ");
 
     struct Case {
@@ -292,9 +297,12 @@ TEST(LineupPage, NCopiesTheChainsNfIntoPanelTwo) {
         failed.values.NF = 3.0f;
         failed.values.T = 288.6f;
         failed.state.stages = c.stages;
+        failed.derived.stand_ins.set();
         failed.keys({ch('n')}).run();
         EXPECT_EQ(failed.values.NF, 3.0f);
         EXPECT_EQ(failed.values.T, 288.6f);
+        EXPECT_TRUE(failed.derived.stand_in(&SavedValues::NF));
+        EXPECT_TRUE(failed.derived.stand_in(&SavedValues::T));
         const std::string status = std::string(c.status).substr(0, 76);
         EXPECT_EQ(failed.row(27).substr(3, status.size()), status);
     }

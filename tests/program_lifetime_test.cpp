@@ -295,13 +295,22 @@ TEST(Program, AFailedCalculationSaysWhyOnTheKeyBarRow) {
 
 // The dynamic range is shown only from two known figures: IP3i and Pn read
 // from the file (a loaded Pn of exactly 0 is a stand-in) or computed in this
-// run. Otherwise its place stays empty.
+// run from known inputs. The zeros that stand in for values the file did not
+// hold are not known; typed or stepped values are. Otherwise its place stays
+// empty.
 TEST(Program, TheDynamicRangeOnlyFromTwoKnownFigures) {
     TempDir dir;
     const std::vector<KeyPress> panel1 = {keys::ch('1'), keys::ch('i'), keys::ch('-'), keys::ch('2'),
                                           keys::ch('0'), keys::Enter, keys::ch('m'), keys::ch('-'),
                                           keys::ch('6'), keys::ch('0'), keys::Enter, keys::Esc};
     const std::vector<KeyPress> panel2 = {keys::ch('2'), keys::ch('b'), keys::ch('1'), keys::Enter, keys::Esc};
+    const std::vector<KeyPress> panel2_nf = {keys::ch('2'), keys::ch('b'), keys::ch('1'), keys::Enter,
+                                             keys::ch('n'), keys::ch('6'), keys::Enter, keys::Esc};
+    // Pi typed, IM and NF stepped from their stand-in zeros: -1 dBc and 1 dB.
+    const std::vector<KeyPress> stepped = {keys::ch('1'), keys::ch('i'), keys::ch('-'), keys::ch('2'),
+                                           keys::ch('0'), keys::Enter, keys::Down, keys::Esc,
+                                           keys::ch('2'), keys::ch('b'), keys::ch('1'), keys::Enter,
+                                           keys::Up, keys::Esc};
     const auto both = [](std::vector<KeyPress> a, const std::vector<KeyPress>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -315,15 +324,26 @@ TEST(Program, TheDynamicRangeOnlyFromTwoKnownFigures) {
     } cases[] = {
         {"no file, panel 1 alone", "", panel1, blank},
         {"no file, panel 2 alone", "", panel2, blank},
-        {"no file, panel 1 then panel 2", "", both(panel1, panel2), "  102.7 dB"},
-        {"no file, panel 2 then panel 1", "", both(panel2, panel1), "  102.7 dB"},
-        {"a file that ends after IP3i, panel 2 alone", "0,-20,-60,-40,10\r\n", panel2, "  102.7 dB"},
-        {"a file that ends after an IP3i of 0, panel 2 alone", "0,0,0,0,0\r\n", panel2, "   96.0 dB"},
+        {"no file, panel 1 then panel 2, NF a stand-in", "", both(panel1, panel2), blank},
+        {"no file, panel 2 then panel 1, NF a stand-in", "", both(panel2, panel1), blank},
+        {"no file, panel 1 then panel 2 with NF", "", both(panel1, panel2_nf), "   98.7 dB"},
+        {"no file, panel 2 with NF then panel 1", "", both(panel2_nf, panel1), "   98.7 dB"},
+        {"no file, IM and NF stepped", "", stepped, "   82.3 dB"},
+        {"a file that ends after IP3i, panel 2 alone", "0,-20,-60,-40,10\r\n", panel2, blank},
+        {"a file that ends after IP3i, panel 2 with NF", "0,-20,-60,-40,10\r\n", panel2_nf, "   98.7 dB"},
+        {"a file that ends after an IP3i of 0, panel 2 alone", "0,0,0,0,0\r\n", panel2, blank},
+        {"a file that ends after an IP3i of 0, panel 2 with NF", "0,0,0,0,0\r\n", panel2_nf, "   92.0 dB"},
+        {"a file that ends after NF, panel 2 alone", "0,-20,-60,-40,10,0,0,1,6\r\n",
+         {keys::ch('2'), keys::Enter}, "   98.7 dB"},
+        {"a file that ends after Pi, IM a stand-in", "0,-20\r\n",
+         both({keys::ch('1'), keys::Enter, keys::Esc}, panel2_nf), blank},
         {"a file that ends after IP3i, panel 1 alone", "0,0,0,0,10\r\n", {keys::ch('1'), keys::Enter}, blank},
         {"a full file, panel 1 alone", "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n",
          {keys::ch('1'), keys::Enter}, "   87.0 dB"},
         {"a full file with Pn 0, panel 1 alone", "20,-30,-60,-40,0,20,-80,2.4,10,2610,0,.0625,15,10,1,10,20\r\n",
          {keys::ch('1'), keys::Enter}, blank},
+        {"a full file of zeros, panel 2 alone", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n",
+         {keys::ch('2'), keys::ch('b'), keys::ch('1'), keys::Enter}, "   96.0 dB"},
         {"values from an out-of-range third on start from zeros", "0,0,1E+40,0,10,0,0,0,0,0,-130,0,0,0,0,0,0\r\n",
          {keys::ch('1'), keys::Enter}, blank},
         {"a failed Pn store leaves Pn unknown", "", both({keys::ch('2'), keys::ch('b'), keys::ch('0'), keys::Enter},

@@ -613,7 +613,8 @@ TEST(GetReport, TheNamedFiguresOnlyAndTheirReasons) {
 
 // --print and --json take the dynamic range only from two known figures, as
 // the screen does: IP3i and Pn read from the file (a Pn of exactly 0 is a
-// stand-in) or computed by this run's recomputations.
+// stand-in) or computed by this run's recomputations from known inputs (the
+// zeros standing in for values the file did not hold are not).
 TEST(PrintReport, TheDynamicRangeOnlyFromTwoKnownFigures) {
     const std::string full = "20,-30,-60,-40,0,20,-80,2.4,10,2610,-130.5,.0625,15,10,1,10,20\r\n";
     const std::string full_pn_0 = "20,-30,-60,-40,0,20,-80,2.4,10,2610,0,.0625,15,10,1,10,20\r\n";
@@ -628,9 +629,14 @@ TEST(PrintReport, TheDynamicRangeOnlyFromTwoKnownFigures) {
     } cases[] = {
         {"no file, panel 2 fails", "", {"Pi=-20", "IM=-60", "B=0"}, std::nullopt, ""},
         {"no file, panel 1 fails", "", {"Pi=3e38", "IM=-3e38", "B=1"}, std::nullopt, ""},
-        {"no file, both computed", "", {"Pi=-20", "IM=-60", "B=1"}, 308.0f / 3.0f, "  102.7 dB"},
-        {"a file that ends after IP3i, panel 1 fails", to_ip3i, {"Pi=3e38", "IM=-3e38", "B=1"}, 308.0f / 3.0f,
-         "  102.7 dB"},
+        {"no file, both computed, NF a stand-in", "", {"Pi=-20", "IM=-60", "B=1"}, std::nullopt, ""},
+        {"no file, both computed", "", {"Pi=-20", "IM=-60", "B=1", "NF=0"}, 308.0f / 3.0f, "  102.7 dB"},
+        {"no file, both computed, NF from T", "", {"Pi=-20", "IM=-60", "B=1", "T=0"}, 308.0f / 3.0f, "  102.7 dB"},
+        {"no file, Pi a stand-in", "", {"IM=-60", "B=1", "NF=0"}, std::nullopt, ""},
+        {"a file that ends after IP3i, panel 1 fails, NF a stand-in", to_ip3i, {"Pi=3e38", "IM=-3e38", "B=1"},
+         std::nullopt, ""},
+        {"a file that ends after IP3i, panel 1 fails", to_ip3i, {"Pi=3e38", "IM=-3e38", "B=1", "NF=0"},
+         308.0f / 3.0f, "  102.7 dB"},
         {"a file that ends after IP3i, panel 2 fails", to_ip3i, {"B=0"}, std::nullopt, ""},
         {"a full file, panel 2 fails", full, {"B=0"}, 87.0f, "   87.0 dB"},
         {"a full file with Pn 0, panel 2 fails", full_pn_0, {"B=0"}, std::nullopt, ""},

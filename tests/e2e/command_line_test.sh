@@ -125,7 +125,7 @@ row 0 "$lineup_title" "noimd: bad.lineup: skipped line 2 (not a stage)" --print 
 row 0 "$lineup_title" "noimd: dir.lineup was not read: Not a regular file" --print --lineup -f adir/dir.dat $OK
 row 3 "$lineup_title" "lineup: G at stage 2 cannot be computed: a result is out of range" \
     --print --lineup -f adir/huge.dat $OK
-row 0 '{"inputs": {"G": 0, "Pi": 0, "IM": 0, "Pix": 0, "B": 1, "NF": 0, "T": 0, "ENR": 0, "Pon": 2, "Poff": 1, "NF2": 0, "G1": 0}, "results": {"IP3i": 0, "IP3o": 0, "IMx": -0, "IMxLevel": 0, "Pn": -144, "Urms": 0.0141086355, "DR": 96, "NFtot": 0, "Ttot": 0, "NF1": 0, "T1": 0}, '"$units"', "failed": {}}' \
+row 0 '{"inputs": {"G": 0, "Pi": 0, "IM": 0, "Pix": 0, "B": 1, "NF": 0, "T": 0, "ENR": 0, "Pon": 2, "Poff": 1, "NF2": 0, "G1": 0}, "results": {"IP3i": 0, "IP3o": 0, "IMx": -0, "IMxLevel": 0, "Pn": -144, "Urms": 0.0141086355, "NFtot": 0, "Ttot": 0, "NF1": 0, "T1": 0}, '"$units"', "failed": {}}' \
     "noimd: dir.lineup was not read: Not a regular file" --print --json -f adir/dir.dat $OK
 row 2 "" "noimd: --lineup needs --print" --lineup
 row 0 "-130.99988" "" --print --get Pn NF=3 B=10
@@ -245,6 +245,28 @@ for b in 1 10 100; do got="$got $(env -u TERM "$NOIMD" --print --get Pn,NF -n B=
 [ "$(env -u TERM "$NOIMD" --print --get NF,Pn B=1)" = "$(printf '10\n-134')" ] || fail "--get from noimd.dat"
 [ "$(env -u TERM "$NOIMD" --print --get NF,Pn B=1 -n)" = "$(printf '0\n-144')" ] || fail "--get -n read noimd.dat"
 rm noimd.dat
+
+echo "DR from stand-in zeros is empty; from values given, read or assigned it is there"
+# Each row: the values file (- for none), the arguments after --print --get Pn,DR, and the status,
+# standard output and standard error wanted.
+while IFS='|' read -r file args want_status want_out want_err; do
+    rm -f noimd.dat
+    [ "$file" = - ] || printf '%s\r\n' "$file" >noimd.dat
+    # shellcheck disable=SC2086
+    run --print --get Pn,DR $args
+    [ "$STATUS" = "$want_status" ] && [ "$OUT" = "$(printf -- "$want_out")" ] && [ "$ERR" = "$want_err" ] ||
+        fail "DR with file '$file' and '$args': status $STATUS, '$OUT', '$ERR'"
+done <<'ROWS'
+-|B=10 NF=6|3|-127.99987\n|DR: Pi and IM are not known (no values file)
+-|B=10 NF=6 -n|3|-127.99987\n|DR: Pi and IM are not known (--no-file starts from zeros)
+-|B=10|3|-133.99988\n|DR: Pi, IM and NF are not known (no values file)
+-|B=10 NF=6 Pi=-10 IM=-60|0|-127.99987\n98.66658|
+-|B=10 T=864.5 Pi=-10 IM=-60 -n|0|-127.99984\n98.66656|
+0,-10,-60|B=10 NF=6|0|-127.99987\n98.66658|
+0,-10|B=10 NF=6|3|-127.99987\n|DR: IM is not known (not in the values file)
+0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0|B=10|0|-133.99988\n89.33325|
+ROWS
+rm -f noimd.dat
 
 echo "--save refuses after a load with a notice, and reports a failed save"
 printf '1,2,3,1E+40,5\r\n' >overflow.dat
