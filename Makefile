@@ -13,7 +13,9 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone: the tests are built by `make test`.
+run: configure
+	cmake --build $(BUILD) --target noimd -j $(JOBS)
 	./$(BUILD)/noimd
 
 test: build
@@ -57,9 +59,11 @@ uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
 	while IFS= read -r file || [ -n "$$file" ]; do rm -f -- "$(DESTDIR)$$file"; done < $(BUILD)/install_manifest.txt
 
-# The Debian package, $(BUILD)/noimd_<version>_<arch>.deb.
+# The Debian package, $(BUILD)/noimd_<version>_<arch>.deb. The outer archive
+# takes its members' modes from the files cpack writes, so cpack runs under
+# umask 022: the same bytes whatever the caller's umask.
 package: packaging-rules
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -225,11 +225,12 @@ void draw_levels(console::TextScreen& screen, int row, std::size_t k, const std:
 }
 
 // One setting: its label, and its value in use (the default for SNR and
-// Tphys when not set), the chosen one's number in the choice attribute.
+// Tphys when not set), the chosen one's label and number in the choice
+// attribute: the label shows the choice when the number is empty.
 void draw_setting(console::TextScreen& screen, int column, std::string_view label, const LineupFigure& setting,
                   const std::optional<float>& value, bool chosen) {
-    put_at(screen, settings_row, column, label);
     if (chosen) screen.set_color(choice_attribute);
+    put_at(screen, settings_row, column, label);
     put_at(screen, settings_row, column + static_cast<int>(label.size()),
            cell_text(setting.label, value, 7));
     screen.set_color(text_attribute);

@@ -236,7 +236,11 @@ void Page::insert() {
     }
     // After the chosen stage; from the settings row, at the end.
     const std::size_t at = on_settings() ? state_.stages.size() : state_.chosen + 1;
-    state_.stages.insert(state_.stages.begin() + static_cast<std::ptrdiff_t>(at), Stage{});
+    // Its NF empty: a stage given a loss is passive at once, an amplifier
+    // waits for its NF.
+    Stage stage;
+    stage.NF = std::nullopt;
+    state_.stages.insert(state_.stages.begin() + static_cast<std::ptrdiff_t>(at), stage);
     state_.chosen = at;
     state_.field = Field::G;
     changed();

@@ -1,10 +1,12 @@
 # Install rules and the Debian package.
 #
-# `make install` (cmake --install) puts the program, its plain manual page
-# and its bash completion under the prefix. The Debian package wants the manual page gzipped, a
-# copyright file and a gzipped changelog, so those belong to a component of
-# their own that only CPack asks for; a plain install leaves it out
-# (EXCLUDE_FROM_ALL).
+# `make install` (cmake --install) puts the program, its plain manual page,
+# its bash completion and the licence under the prefix. The Debian package
+# wants the manual page gzipped, a copyright file (which holds the licence: a
+# second licence file is a lintian warning) and a gzipped changelog, so those
+# belong to a component of their own that only CPack asks for; a plain install
+# leaves it out (EXCLUDE_FROM_ALL), and the package leaves out the plain
+# manual page and LICENSE.
 include(GNUInstallDirs)
 
 # Directories made by the install get the usual modes whatever the umask.
@@ -18,6 +20,8 @@ set(noimd_manual_gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/noimd.1.gz)
 
 install(TARGETS noimd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${noimd_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+# The MIT terms ask for the notice in every copy.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/noimd COMPONENT licence)
 # Where bash-completion looks for a command's completions (by its name).
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/noimd.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
@@ -96,4 +100,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The source tarball of `make package_source` (in the build directory): the
+# source tree without its build directories, the git metadata and the values
+# files that `make run` leaves in the root.
+set(CPACK_SOURCE_GENERATOR TGZ)
+# The root as a pattern: a path such as /src/c++/noimd matches only itself.
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" noimd_root_pattern "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+    "^${noimd_root_pattern}/build[^/]*/"
+    "^${noimd_root_pattern}/\\.git"
+    "^${noimd_root_pattern}/noimd\\.(dat|lineup)$")
 include(CPack)

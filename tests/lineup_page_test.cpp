@@ -159,6 +159,8 @@ TEST(LineupPage, InsertGoesAfterTheChosenStageAndStopsAtTwelve) {
     ASSERT_EQ(page.state.stages.size(), 4u);
     EXPECT_EQ(page.state.stages[1].name, "Mixer");
     EXPECT_EQ(page.state.stages[2].name, "");
+    EXPECT_EQ(page.state.stages[2].G, 0.0f);
+    EXPECT_EQ(page.state.stages[2].NF, std::nullopt) << "a new stage starts with its NF empty";
     EXPECT_EQ(page.state.chosen, 2u);
     EXPECT_EQ(page.state.field, Field::G);
     EXPECT_EQ(page.at(8, 1, 16), " 3>             ");
@@ -544,6 +546,15 @@ TEST(LineupPage, TheSettingsRowBelowTheStages) {
     EXPECT_EQ(page.at(27, 4, 38), "Tphys must be above 0 K; Tphys is kept");
     EXPECT_EQ(page.at(18, 1, 3), "  >");
     EXPECT_EQ(page.colours(18, 61, 7), std::string(7, '3')) << "Tphys chosen";
+    EXPECT_EQ(page.colours(18, 54, 7), std::string(7, '3')) << "its label too";
+    EXPECT_EQ(page.colours(18, 14, 5), std::string(5, '7')) << "Pin's label not";
+
+    // An empty setting chosen: its label shows the choice.
+    PageRun empty;
+    empty.run();
+    EXPECT_EQ(empty.at(18, 14, 12), "Pin =       ");
+    EXPECT_EQ(empty.colours(18, 14, 5), std::string(5, '3'));
+    EXPECT_EQ(empty.colours(18, 34, 5), std::string(5, '7'));
 
     // Down from the last stage reaches it; Ins there adds a stage at the end;
     // Tphys changes a passive stage's NF; an empty line takes a setting away.

@@ -298,7 +298,8 @@ TEST(PrintReport, FailuresNameTheCalculationAndTheReason) {
 // The lineup page as --print --lineup prints it against the page the program
 // shows when F2 opens it after loading the same files (and typing the same B
 // into panel 2). Only the marks of the chosen field differ: stage 1's ">" and
-// the G heading and cell in the choice colour.
+// the G heading and cell in the choice colour (for an empty lineup the
+// settings row's ">" and Pin's label).
 TEST(PrintReport, LineupPageEqualsThePageOpenedAfterLoading) {
     const std::string lineup_file =
         "# noimd lineup\n15,1.2,5,LNA\n-2,2,,filter\n10,8,15,mixer\n";
@@ -345,11 +346,14 @@ TEST(PrintReport, LineupPageEqualsThePageOpenedAfterLoading) {
                 EXPECT_EQ(colours.substr(13, 8).find_first_not_of("3."), std::string::npos) << colours;
                 colours.replace(13, 8, shown_colours(printed, row).substr(13, 8));
             }
-            // An empty lineup opens with its settings row chosen.
+            // An empty lineup opens with its settings row chosen, Pin's label
+            // in the choice colour (its number is empty).
             if (loaded.stages.empty() && row == lineup::settings_row) {
                 EXPECT_EQ(text[2], '>');
                 text[2] = ' ';
                 colours[2] = '.';
+                EXPECT_EQ(colours.substr(13, 5).find_first_not_of("3."), std::string::npos) << colours;
+                colours.replace(13, 5, shown_colours(printed, row).substr(13, 5));
             }
             EXPECT_EQ(printed.row_text(row), text);
             EXPECT_EQ(shown_colours(printed, row), colours);

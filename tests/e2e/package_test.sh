@@ -38,10 +38,11 @@ run() {
 
 # Two packages of the same source, built at the same time: this tree in
 # $work/build, and a copy of it in another directory with another build
-# directory name. The first is the one every check below looks at; the second
-# is there to show that the two are byte for byte the same. The first takes
-# its time stamps from the last commit itself; the second is given that time
-# as SOURCE_DATE_EPOCH, the way a builder would.
+# directory name, under another umask and in another time zone. The first is
+# the one every check below looks at; the second is there to show that the
+# two are byte for byte the same. The first takes its time stamps from the
+# last commit itself; the second is given that time as SOURCE_DATE_EPOCH, the
+# way a builder would.
 if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
   # The builder's own time, for both.
   commit_time=$SOURCE_DATE_EPOCH
@@ -64,21 +65,17 @@ else
   tar -C "$repo" --exclude='./build*' -cf - . | tar -xf - -C "$copy"
 fi
 jobs=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
-# package SOURCE BUILD [TARGET...]: build (everything, or the targets named),
-# then the .deb. The build type is the one `make package` uses. The first
-# build is all of it, as `make install` below needs; the second only the
-# program and the gzipped manual page and changelog that the package holds.
+# package SOURCE BUILD: configure with the build type `make package` uses
+# and without the tests, then `make package`, which builds the program, the
+# gzipped manual page and changelog the package holds, then the .deb.
 package() {
   local source=$1 directory=$2
-  shift 2
-  [ $# -eq 0 ] || set -- --target "$@"
   cmake -S "$source" -B "$directory" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOIMD_TESTS=OFF &&
-    cmake --build "$directory" -j "$jobs" "$@" &&
-    (cd "$directory" && cpack -G DEB)
+    make -C "$source" --no-print-directory BUILD="$directory" JOBS="$jobs" package
 }
-package "$repo" "$build" >"$work/first.log" 2>&1 &
+(umask 0022 && package "$repo" "$build") >"$work/first.log" 2>&1 &
 first=$!
-SOURCE_DATE_EPOCH=$commit_time package "$copy" "$work/elsewhere/other-build" noimd noimd_gzipped_docs \
+(umask 0002 && TZ=XST-13:45 SOURCE_DATE_EPOCH=$commit_time package "$copy" "$work/elsewhere/other-build") \
   >"$work/second.log" 2>&1 &
 second=$!
 for job in first second; do
@@ -241,7 +238,9 @@ lintian_findings=$(grep -E '^[EW]: ' <<<"$lintian_report")
 # program or the manual page. ---
 other_deb=$work/elsewhere/other-build/$(basename "$deb")
 if ! cmp -s "$deb" "$other_deb"; then
-  fail "two builds of the same source differ"
+  fail "two builds of the same source, under umask 0022 and 0002, differ"
+  ar tv "$deb" 2>&1 | head -n 3
+  ar tv "$other_deb" 2>&1 | head -n 3
   mkdir -p "$work/other-root"
   dpkg-deb -x "$other_deb" "$work/other-root" && diff -r "$root" "$work/other-root" | head -n 5
   diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$other_deb") | head -n 5
@@ -279,8 +278,9 @@ prefix=/opt/noimd-test
 make_in_repo() { make -C "$repo" --no-print-directory BUILD="$build" "$@"; }
 run make_in_repo install PREFIX="$prefix" DESTDIR="$stage"
 installed=$(cd "$stage" && find . -type f | sort | paste -sd' ')
-[ "$installed" = ".$prefix/bin/noimd .$prefix/share/bash-completion/completions/noimd .$prefix/share/man/man1/noimd.1" ] ||
+[ "$installed" = ".$prefix/bin/noimd .$prefix/share/bash-completion/completions/noimd .$prefix/share/doc/noimd/LICENSE .$prefix/share/man/man1/noimd.1" ] ||
   fail "make install put down: $installed"
+cmp -s "$stage$prefix/share/doc/noimd/LICENSE" "$repo/LICENSE" || fail "installed LICENSE differs from LICENSE"
 [ -x "$stage$prefix/bin/noimd" ] || fail "installed program is not executable"
 cmp -s "$stage$prefix/share/man/man1/noimd.1" "$repo/doc/noimd.1" || fail "installed manual page differs from doc/noimd.1"
 cmp -s "$stage$prefix/share/bash-completion/completions/noimd" "$repo/packaging/noimd.bash-completion" ||
@@ -288,6 +288,21 @@ cmp -s "$stage$prefix/share/bash-completion/completions/noimd" "$repo/packaging/
 run make_in_repo uninstall DESTDIR="$stage"
 left=$(cd "$stage" && find . -type f | paste -sd' ')
 [ -z "$left" ] || fail "make uninstall left: $left"
+
+# The source tarball of `make package_source`: the tree without the build
+# directories beside it (this checkout's own among them) or the git metadata.
+(cd "$build" && cpack --config CPackSourceConfig.cmake) >"$log" 2>&1 || { fail "package_source:"; cat "$log"; }
+source_tarball=$build/noimd-$version-Source.tar.gz
+if [ -f "$source_tarball" ]; then
+  members=$(tar -tzf "$source_tarball")
+  top=$(cut -d/ -f2 <<<"$members" | sort -u | paste -sd' ')
+  [[ " $top " == *" CMakeLists.txt "* && " $top " == *" LICENSE "* && " $top " == *" calc "* ]] ||
+    fail "the source tarball lacks the source: $top"
+  extra=$(cut -d/ -f2 <<<"$members" | grep -E '^(build|\.git|noimd\.dat$|noimd\.lineup$)' | sort -u | paste -sd' ')
+  [ -z "$extra" ] || fail "the source tarball holds $extra"
+else
+  fail "package_source made no $(basename "$source_tarball")"
+fi
 
 # Without PREFIX the install goes to /usr/local (shown, not run).
 dry=$(make_in_repo -n install 2>&1)
