@@ -187,6 +187,7 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
                 if (auto error = read_stage(optarg, line.stages)) return failed(error->message);
                 break;
             case OptionId::csv: line.csv = true; break;
+            case OptionId::svg: line.svg = true; break;
             case OptionId::none: break;
         }
     }
@@ -210,7 +211,7 @@ const char* usage_text() {
         "Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]\n"
         "       noimd [-f FILE] --print --get NAME[,NAME...] [--save] [NAME=VALUE ...]\n"
         "       noimd -n --print [--json | --lineup | --get NAME[,NAME...]] [NAME=VALUE ...]\n"
-        "       noimd --print --lineup [--json|--csv] [--stage SPEC ...] [NAME=VALUE ...]\n"
+        "       noimd --print --lineup [--json|--csv|--svg] [--stage SPEC ...] [NAME=VALUE ...]\n"
         "Receiver front-end calculator: two-tone IMD, noise floor and Y-factor noise figure\n"
         "on one full screen, and a receiver lineup page. With --print, the same screens\n"
         "(or JSON) for scripts and notes.\n"

@@ -36,6 +36,7 @@ struct CommandLine {
     bool save = false;
     bool lineup = false;  // --lineup: the lineup page in place of the main screen
     bool csv = false;     // --csv: with --lineup, the stage table as CSV
+    bool svg = false;     // --svg: with --lineup, the level diagram as an SVG document
     // --get: these figures, one a line, in place of the screen (a name given
     // twice is here twice). Empty without --get.
     std::vector<GetName> get;

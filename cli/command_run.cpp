@@ -25,6 +25,7 @@
 #include "cli/print_run.h"
 #include "store/saved_values_file.h"
 #include "cli/screen_report.h"
+#include "cli/svg_report.h"
 #include "lineup/lineup_file_form.h"
 
 #ifndef NOIMD_VERSION
@@ -167,6 +168,8 @@ int print_report(const CommandLine& line) {
             output = json_lineup_report(*lineup_run);
         } else if (line.csv) {
             output = csv_lineup_report(*lineup_run);
+        } else if (line.svg) {
+            output = svg_lineup_report(*lineup_run, run.values.B);
         } else if (line.json) {
             output = json_report(run, lineup_run);
         } else {

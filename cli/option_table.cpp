@@ -28,6 +28,9 @@ constexpr OptionRow table[] = {
     {Id::csv, "csv", 0, nullptr, "with --print --lineup: the lineup's stage table as CSV",
      {{{Id::print}, {Id::lineup, "the CSV is the lineup's stage table"}}},
      {{{Id::json}, {Id::get}}}},
+    {Id::svg, "svg", 0, nullptr, "with --print --lineup: the level diagram as an SVG picture",
+     {{{Id::print}, {Id::lineup, "the SVG is the lineup's level diagram"}}},
+     {{{Id::json}, {Id::csv}, {Id::get}}}},
     {Id::stage, "stage", 0, "SPEC",
      "with --print: one stage of the lineup, in place of the\n"
      "lineup file's, in order (at most 12): SPEC is key=value\n"

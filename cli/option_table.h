@@ -12,7 +12,7 @@
 
 namespace noimd {
 
-enum class OptionId { file, print, json, lineup, csv, stage, get, save, no_file, help, version, none };
+enum class OptionId { file, print, json, lineup, csv, svg, stage, get, save, no_file, help, version, none };
 
 // One option another needs or excludes, with the why the refusal gives in
 // parentheses (nullptr for none).

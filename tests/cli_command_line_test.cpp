@@ -62,7 +62,7 @@ TEST(CommandLine, HelpListsExactlyTheOptionsTheParserTakes) {
         if (name == "-f" || name == "--file") arguments.push_back("x.dat");
         if (name == "--get") arguments.push_back("Pn");
         if (name == "--stage") arguments.push_back("g=1,nf=2");
-        if (name == "--csv") arguments.push_back("--lineup");
+        if (name == "--csv" || name == "--svg") arguments.push_back("--lineup");
         arguments.push_back("--print");
         const ParseResult result = parse(arguments);
         EXPECT_TRUE(result.line) << result.error.message;
@@ -240,7 +240,8 @@ TEST(CommandLine, ChainSettingsAreNameValueAssignmentsOfTheirOwn) {
 TEST(CommandLine, CsvAndJsonGoWithTheLineup) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--print", "--lineup", "--csv"}, {"--print", "--lineup", "--json"},
-          {"--csv", "--print", "-n", "--lineup", "--stage", "g=1,nf=1"}}) {
+          {"--csv", "--print", "-n", "--lineup", "--stage", "g=1,nf=1"},
+          {"--print", "--lineup", "--svg"}, {"--svg", "-n", "--print", "--lineup", "Pin=-30"}}) {
         const ParseResult result = parse(arguments);
         ASSERT_TRUE(result.line) << result.error.message;
         EXPECT_TRUE(result.line->lineup);
@@ -287,6 +288,11 @@ TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
         {{"--print", "--csv"}, "--csv needs --lineup (the CSV is the lineup's stage table)"},
         {{"--print", "--lineup", "--csv", "--json"}, "--csv and --json do not go together"},
         {{"--print", "--csv", "--get", "Pn"}, "--csv and --get do not go together"},
+        {{"--svg"}, "--svg needs --print --lineup"},
+        {{"--print", "--svg"}, "--svg needs --lineup (the SVG is the lineup's level diagram)"},
+        {{"--print", "--lineup", "--svg", "--json"}, "--svg and --json do not go together"},
+        {{"--print", "--lineup", "--svg", "--csv"}, "--svg and --csv do not go together"},
+        {{"--print", "--svg", "--get", "Pn"}, "--svg and --get do not go together"},
         {{"Pin=-30"}, "'Pin=-30' needs --print"},
         {{"--print", "Tphys=0"}, "'Tphys=0': Tphys must be above 0 K"},
         {{"--print", "tphys=-1"}, "'tphys=-1': Tphys must be above 0 K"},

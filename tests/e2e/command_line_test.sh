@@ -352,7 +352,7 @@ complete_words() {
 [ "$(complete_words noimd --print --g)" = "--get" ] || fail "completion of --g: $(complete_words noimd --print --g)"
 [ "$(complete_words noimd --print --n)" = "--no-file" ] || fail "completion of --n: $(complete_words noimd --print --n)"
 [ "$(complete_words noimd --print --l)" = "--lineup" ] || fail "completion of --l: $(complete_words noimd --print --l)"
-[ "$(complete_words noimd --print --s)" = "--save --stage" ] || fail "completion of --s: $(complete_words noimd --print --s)"
+[ "$(complete_words noimd --print --s)" = "--save --stage --svg" ] || fail "completion of --s: $(complete_words noimd --print --s)"
 [ "$(complete_words noimd --print --lineup --c)" = "--csv" ] || fail "completion of --c: $(complete_words noimd --print --lineup --c)"
 [ "$(complete_words noimd --print --stage g)" = "g=" ] || fail "completion after --stage: $(complete_words noimd --print --stage g)"
 [ "$(complete_words noimd --print --stage g=1,n)" = "g=1,name= g=1,nf=" ] ||
@@ -449,6 +449,23 @@ readme_block="$(awk '$0 == "<!-- screen -->" { on = 1; next } $0 == "<!-- /scree
     sed '1d;$d')"
 [ "$readme_block" = "$(bash "$REPO/tools/readme_screen.sh" "$NOIMD")" ] ||
     fail "README.md's screen differs from tools/readme_screen.sh (run it with --update)"
+
+echo "the README's examples, in order in a fresh directory, end as the README says"
+# Its noimd is this one, found on PATH as an installed one would be; each
+# line (with its continuations) ends with status 0, or 3 where it says so.
+mkdir -p readme/bin readme/run
+ln -s "$NOIMD" readme/bin/noimd
+examples=0
+while IFS= read -r example; do
+    examples=$((examples + 1))
+    want=0
+    [[ $example == *"# status 3"* ]] && want=3
+    (cd readme/run && env -u TERM PATH="$WORK/readme/bin:$PATH" bash -o pipefail -c "$example" <&- >/dev/null 2>"$WORK/err")
+    got=$?
+    [ "$got" = "$want" ] || fail "README example '$example': status $got, not $want: $(head -n 2 "$WORK/err")"
+done < <(awk '$0 == "<!-- examples -->" { on = 1; next } $0 == "<!-- /examples -->" { on = 0 } on' "$REPO/README.md" |
+    sed 's/^    //' | awk '{ line = line $0 } /\\$/ { sub(/\\$/, "", line); next } { print line; line = "" }')
+[ "$examples" -gt 0 ] || fail "no README examples between the markers"
 
 if [ "$FAILURES" -eq 0 ]; then echo "all checks passed"; else echo "$FAILURES failed"; fi
 [ "$FAILURES" -eq 0 ]
