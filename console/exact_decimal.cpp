@@ -1,5 +1,6 @@
 #include "console/exact_decimal.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -26,25 +27,39 @@ DecimalDigits exact_digits(float magnitude) {
     DecimalDigits number;
     if (mantissa == 0) return number;
 
-    std::vector<std::uint8_t> little_endian;  // decimal digits, least significant first
-    for (std::uint32_t rest = mantissa; rest != 0; rest /= 10) little_endian.push_back(static_cast<std::uint8_t>(rest % 10));
-    const auto multiply = [&little_endian](unsigned factor) {
-        unsigned carry = 0;
-        for (std::uint8_t& digit : little_endian) {
-            const unsigned product = digit * factor + carry;
-            digit = static_cast<std::uint8_t>(product % 10);
-            carry = product / 10;
+    // The integer m x 2^e or m x 5^n in limbs of nine decimal digits, least
+    // significant first, multiplied by as large a power at a time as a limb
+    // product keeps within 64 bits.
+    constexpr std::uint64_t limb = 1'000'000'000;
+    std::vector<std::uint64_t> limbs{mantissa};  // below 2^24, one limb
+    const auto multiply = [&limbs](std::uint64_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint64_t& part : limbs) {
+            const std::uint64_t product = part * factor + carry;
+            part = product % limb;
+            carry = product / limb;
         }
-        for (; carry != 0; carry /= 10) little_endian.push_back(static_cast<std::uint8_t>(carry % 10));
+        for (; carry != 0; carry /= limb) limbs.push_back(carry % limb);
     };
     // m x 2^-n = m x 5^n / 10^n: the point then sits n digits from the right.
     const int fraction_digits = exponent < 0 ? -exponent : 0;
-    for (int i = 0; i < exponent; ++i) multiply(2);
-    for (int i = 0; i < fraction_digits; ++i) multiply(5);
+    for (int left = exponent; left > 0; left -= 29) multiply(std::uint64_t{1} << std::min(left, 29));
+    for (int left = fraction_digits; left > 0; left -= 13) {
+        std::uint64_t power = 1;
+        for (int i = 0; i < std::min(left, 13); ++i) power *= 5;
+        multiply(power);
+    }
 
-    number.point = static_cast<int>(little_endian.size()) - fraction_digits;
-    for (auto digit = little_endian.rbegin(); digit != little_endian.rend(); ++digit)
-        number.digits += static_cast<char>('0' + *digit);
+    // The top limb without its leading zeros, every other one in nine digits.
+    for (auto part = limbs.rbegin(); part != limbs.rend(); ++part) {
+        char nine[9];
+        std::uint64_t rest = *part;
+        for (int i = 8; i >= 0; --i, rest /= 10) nine[i] = static_cast<char>('0' + rest % 10);
+        int from = 0;
+        if (part == limbs.rbegin()) while (from < 8 && nine[from] == '0') ++from;
+        number.digits.append(nine + from, nine + 9);
+    }
+    number.point = static_cast<int>(number.digits.size()) - fraction_digits;
     drop_trailing_zeros(number);
     return number;
 }

@@ -2,7 +2,7 @@
 // The exact decimal digits of a single and the roundings the program's
 // number texts take from them. Every finite single is m x 2^e with a 24-bit
 // m, so its expansion is finite (at most about 110 significant digits); it
-// is built digit by digit, without printf, so that no library rounding
+// is built in exact integer arithmetic, without printf, so that no library rounding
 // enters before the program's own.
 #include <string>
 

@@ -3,6 +3,9 @@
 #include "lineup/lineup_page.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "calc/formulas/lineup_cascade.h"
@@ -100,6 +103,7 @@ private:
     void ask_remove();
     void copy_nf();
     void changed() { state_.file_notice.clear(); }
+    const Figures& figures();
     std::string stage_label() const { return "stage " + std::to_string(state_.chosen + 1); }
     bool on_settings() const { return state_.chosen >= state_.stages.size(); }
 
@@ -108,10 +112,31 @@ private:
     console::TextScreen& screen_;
     LineupState& state_;
     std::string message_;  // the last key's answer; cleared by the next key
+
+    // The figures of the stages, settings and B they were worked out for:
+    // a key that changes none of them (a move, a view) works out nothing.
+    std::optional<Figures> figures_;
+    std::vector<Stage> figures_stages_;
+    ChainSettings figures_settings_;
+    float figures_B_ = 0.0f;
 };
 
+const Figures& Page::figures() {
+    const float B = context_.values.B;
+    const bool same = figures_ && same_stages(figures_stages_, state_.stages) &&
+                      same_settings(figures_settings_, state_.settings) &&
+                      std::bit_cast<std::uint32_t>(figures_B_) == std::bit_cast<std::uint32_t>(B);
+    if (!same) {
+        figures_ = lineup_figures(state_.stages, state_.settings, B);
+        figures_stages_ = state_.stages;
+        figures_settings_ = state_.settings;
+        figures_B_ = B;
+    }
+    return *figures_;
+}
+
 void Page::draw() {
-    const Figures figures = lineup_figures(state_.stages, state_.settings, context_.values.B);
+    const Figures& figures = this->figures();
     std::string_view status = message_;
     if (status.empty()) status = state_.file_notice;
     if (status.empty() && state_.file_unread() && state_.needs_saving()) status = state_.unsaved_notice;
@@ -263,7 +288,7 @@ void Page::ask_remove() {
 }
 
 void Page::copy_nf() {
-    const Figures figures = lineup_figures(state_.stages, state_.settings, context_.values.B);
+    const Figures& figures = this->figures();
     if (!figures.NF) {
         message_ = state_.stages.empty() ? "No chain NF to copy: the lineup is empty"
                                          : "No chain NF to copy; panel 2 is unchanged";

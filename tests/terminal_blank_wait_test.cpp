@@ -274,6 +274,38 @@ TEST(BlankWait, StartUpAnswers) {
     }
 }
 
+// The first frame does not wait for the answers: a terminal that holds them
+// back gets the whole menu first. Answers that come after it are taken from
+// the input without acting as keys, and the keys after them act as keys, at
+// the menu and in the blanking's wait.
+TEST(BlankWait, FirstFrameBeforeTheAnswers) {
+    const std::string_view rows[] = {kitty_answers, attributes_only};
+    for (const std::string_view answers : rows) {
+        SCOPED_TRACE(escaped(answers));
+        Program program;
+        ASSERT_TRUE(program.sees("\x1b[?u\x1b[c"));
+        ASSERT_TRUE(program.shows("Menu")) << "no first frame while the answers were withheld";
+        std::size_t answered_at = program.output().size();
+        program.type(answers);
+        program.type("2");
+        ASSERT_TRUE(program.shows("Panel2"));
+        EXPECT_EQ(program.states_since(answered_at), (std::vector<std::string>{"Menu", "Panel2"}))
+            << "the answers acted as keys";
+
+        program.type(ctrl_u);
+        ASSERT_TRUE(program.shows("Blanked"));
+        ASSERT_TRUE(program.waiting_in("Blanked"));
+        answered_at = program.output().size();
+        program.type("z");
+        ASSERT_TRUE(program.shows("Menu"));
+        EXPECT_EQ(program.states_since(answered_at), (std::vector<std::string>{"Blanked", "Cleared", "Menu"}));
+        program.type(f7);
+        const int status = program.exit_status();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        expect_flags_popped_before_leaving(program.output());
+    }
+}
+
 // While the flags are pushed, keys come in the kitty encoding: a modifier
 // alone ends the blanking and queues nothing, any other key ends it and is
 // handled at the menu as usual.

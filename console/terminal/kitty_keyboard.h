@@ -3,7 +3,8 @@
 // Alt pressed alone. Its support is asked once at start-up, inside the
 // alternate screen: the flags query, then a primary device attributes query
 // that every terminal answers. The flags answer coming first means support;
-// the attributes answer alone means none. Where it is supported, the flags
+// the attributes answer alone means none. The answers arrive among the keys
+// and are taken from them wherever they come. Where it is supported, the flags
 // are pushed for the any-key wait only (inside the alternate screen, so that
 // leaving it drops them even after a crash).
 #include <cstdint>
@@ -20,7 +21,9 @@ public:
     // presses become visible and typed keys still carry their characters.
     static constexpr std::string_view push = "\x1b[>25u";
     static constexpr std::string_view pop = "\x1b[<u";
-    // How long start-up waits for the answers before going on without.
+    // How long after asking the answers are awaited before the program goes
+    // on without (the first frame does not wait for them; the first any-key
+    // wait does, for what is left of this time).
     static constexpr std::int64_t answer_wait_ms = 300;
 
     void asked() { state_ = State::asked; }

@@ -108,9 +108,8 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
         if (!notice_shown_) show_notice();
         return std::move(out_);
     }
-    const ColorKey background = color_key(profile_, screen.palette(0), true);
-    for (int attribute = 0; attribute < 16; ++attribute)
-        foreground_[static_cast<std::size_t>(attribute)] = color_key(profile_, screen.palette(attribute), false);
+    map_palette(screen);
+    const ColorKey background = background_;
     if (!screen_known_ || background != screen_background_) repaint_background(background);
 
     Row want;
@@ -127,6 +126,20 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
     else
         hide_cursor();
     return std::move(out_);
+}
+
+void Renderer::map_palette(const console::TextScreen& screen) {
+    bool same = palette_mapped_;
+    for (int attribute = 0; attribute < 16 && same; ++attribute)
+        same = screen.palette(attribute) == mapped_palette_[static_cast<std::size_t>(attribute)];
+    if (same) return;
+    for (int attribute = 0; attribute < 16; ++attribute) {
+        const console::Rgb6 colour = screen.palette(attribute);
+        mapped_palette_[static_cast<std::size_t>(attribute)] = colour;
+        foreground_[static_cast<std::size_t>(attribute)] = color_key(profile_, colour, false);
+    }
+    background_ = color_key(profile_, screen.palette(0), true);
+    palette_mapped_ = true;
 }
 
 void Renderer::show_notice() {

@@ -65,6 +65,7 @@ private:
     };
     using Row = std::array<ShownCell, console::screen_columns + 1>;  // index 1..80
 
+    void map_palette(const console::TextScreen& screen);
     ShownCell wanted(const console::TextScreen& screen, int row, int column, ColorKey background) const;
     void repaint_background(ColorKey background);
     void draw_row(int row, const Row& want);
@@ -89,9 +90,12 @@ private:
 
     ColorKey sgr_fg_ = any_color;  // any_color: unknown
     ColorKey sgr_bg_ = any_color;
-    // Each attribute's foreground for the frame being built: the nearest
-    // colour is looked up 16 times per frame, not once per cell.
+    // Each attribute's foreground and the background, looked up again only
+    // when the screen's palette differs from the one they were found for.
     std::array<ColorKey, 16> foreground_{};
+    ColorKey background_ = any_color;
+    std::array<console::Rgb6, 16> mapped_palette_{};
+    bool palette_mapped_ = false;
     bool cursor_known_ = false;
     int cursor_row_ = 1;
     int cursor_column_ = 1;

@@ -60,7 +60,6 @@ public:
     }
 
     bool await_keys(console::KeyQueue& queue) override {
-        if (take_early_keys(queue)) return true;
         const std::size_t before = queue.size();
         while (queue.size() == before) {
             if (!wait_for_input(queue, false)) return false;
@@ -76,34 +75,32 @@ public:
         // was typed before the wait began: queue it, but let only newer
         // input end the wait. An Esc held back from then is decided as
         // typed before, too.
-        take_early_keys(queue);
         if (!drain_waiting_input(queue)) return false;
         held_from_before_ = decoder_.deadline_ms() >= 0;
+        key_went_down_ = false;
+        // The wait needs the keyboard protocol decided; a key may end it
+        // while the answer is still awaited.
+        bool alive = settle_keyboard_protocol(queue);
+        if (!alive || key_went_down_) return alive;
         const bool push = kitty_.supported();
         if (push) push_keyboard_flags();
-        key_went_down_ = false;
-        bool alive = true;
         while (alive && !key_went_down_) alive = wait_for_input(queue, true);
         if (push) pop_keyboard_flags();
         return alive;
     }
 
     // Asks for the meta mode's setting and whether the terminal speaks the
-    // kitty keyboard protocol, and waits a little for the answers. Keys
-    // typed meanwhile are kept for the program's first wait, in order.
-    void detect_keyboard_protocol() {
+    // kitty keyboard protocol. The answers come back among the keys and are
+    // taken from them wherever they arrive; the first frame does not wait
+    // for them. Only the any-key wait needs the protocol decided, and waits
+    // for what is left of the answer's time (settle_keyboard_protocol).
+    void ask_keyboard_protocol() {
         kitty_.asked();
         signals::set_answer_outstanding(true);
         // The device attributes query comes last: every terminal answers
         // it, and answers in the order asked.
         send(std::string(session_.meta_mode_query()) + std::string(KittyKeyboard::detection_query));
-        const std::int64_t give_up_at = now_ms() + KittyKeyboard::answer_wait_ms;
-        while (kitty_.deciding() && !input_ended_) {
-            const std::int64_t left = give_up_at - now_ms();
-            if (left <= 0) break;
-            if (!wait_for_input(early_keys_, false, left)) break;
-        }
-        kitty_.give_up();
+        decide_by_ms_ = now_ms() + KittyKeyboard::answer_wait_ms;
     }
 
     // Before the terminal is given back: an answer still owed is waited for
@@ -198,6 +195,9 @@ private:
                     break;
                 case DecodedInput::Kind::kitty_flags:
                 case DecodedInput::Kind::device_attributes:
+                    // An answer after its time changes nothing, as one that
+                    // never came.
+                    if (kitty_.deciding() && now_ms() >= decide_by_ms_) kitty_.give_up();
                     kitty_.note(input);
                     if (!kitty_.answer_outstanding()) signals::set_answer_outstanding(false);
                     break;
@@ -205,11 +205,18 @@ private:
         }
     }
 
-    bool take_early_keys(console::KeyQueue& queue) {
-        if (early_keys_.empty()) return false;
-        queue.insert(queue.end(), early_keys_.begin(), early_keys_.end());
-        early_keys_.clear();
-        return true;
+    // Inside the any-key wait: waits for the answer to the keyboard
+    // protocol query until its time is up or a key goes down (which ends
+    // the wait as it would later); then the protocol is decided, without
+    // the answer if need be. False once the input has ended.
+    bool settle_keyboard_protocol(console::KeyQueue& queue) {
+        while (kitty_.deciding() && !input_ended_ && !key_went_down_) {
+            const std::int64_t left = decide_by_ms_ - now_ms();
+            if (left <= 0) break;
+            if (!wait_for_input(queue, true, left)) break;
+        }
+        kitty_.give_up();
+        return !input_ended_;
     }
 
     // The restore action learns of the push first, so that a signal
@@ -292,7 +299,7 @@ private:
     bool key_went_down_ = false;
     bool held_from_before_ = false;  // the decoder's held-back bytes predate the wait
     bool flags_pushed_ = false;
-    console::KeyQueue early_keys_;  // typed while start-up waited for answers
+    std::int64_t decide_by_ms_ = 0;  // the keyboard protocol query's answer is awaited until then
     std::string buffer_;  // redirected input not yet handed out
     std::size_t next_byte_ = 0;
     std::optional<console::TextScreen> last_screen_;
@@ -343,7 +350,7 @@ int run_in_terminal(const std::function<int(console::ConsoleBackend&)>& program)
     renderer.terminal_entered();
     TerminalBackend backend(session, renderer, decoder, input_is_tty, output_is_tty);
     // Answers come back through the input: only ask when it is the terminal.
-    if (input_is_tty && output_is_tty) backend.detect_keyboard_protocol();
+    if (input_is_tty && output_is_tty) backend.ask_keyboard_protocol();
     const int status = program(backend);
     backend.finish();
     session.give_back();
