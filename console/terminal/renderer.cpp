@@ -30,12 +30,14 @@ void Renderer::set_terminal_size(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
     screen_known_ = false;
+    drawn_valid_ = false;
     notice_shown_ = false;
     cursor_known_ = false;
 }
 
 void Renderer::terminal_entered() {
     screen_known_ = false;
+    drawn_valid_ = false;
     notice_shown_ = false;
     cursor_known_ = false;
     cursor_visible_ = false;
@@ -110,10 +112,37 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
     }
     map_palette(screen);
     const ColorKey background = background_;
-    if (!screen_known_ || background != screen_background_) repaint_background(background);
+    if (!screen_known_ || background != screen_background_) {
+        repaint_background(background);
+        draw_screen(screen, mark, background);
+        return std::move(out_);
+    }
+    // A change of most of the screen may cost less as a clear and the cells
+    // drawn anew: both are built, the shorter is sent. (Only where erasing
+    // takes the background colour: elsewhere a clear costs every cell.)
+    const Snapshot before = snapshot();
+    draw_screen(screen, mark, background);
+    if (!profile_.erase_fills_background || out_.size() <= clear_worth_trying) return std::move(out_);
+    std::string difference = std::move(out_);
+    const Snapshot after_difference = snapshot();
+    restore(before);
+    out_.clear();
+    repaint_background(background);
+    draw_screen(screen, mark, background);
+    if (difference.size() <= out_.size()) {
+        restore(after_difference);
+        out_ = std::move(difference);
+    }
+    return std::move(out_);
+}
 
+void Renderer::draw_screen(const console::TextScreen& screen, const console::CursorMark& mark, ColorKey background) {
     Row want;
     for (int row = 1; row <= screen_rows; ++row) {
+        auto& drawn = drawn_[static_cast<std::size_t>(row - 1)];
+        const console::Cell* cells = &screen.cell(row, 1);
+        if (drawn_valid_ && std::equal(drawn.begin(), drawn.end(), cells)) continue;
+        std::copy(cells, cells + screen_columns, drawn.begin());
         bool changed = false;
         for (int column = 1; column <= screen_columns; ++column) {
             want[column] = wanted(screen, row, column, background);
@@ -121,11 +150,31 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
         }
         if (changed) draw_row(row, want);
     }
+    drawn_valid_ = true;
     if (mark.shown)
         show_cursor_mark(mark);
     else
         hide_cursor();
-    return std::move(out_);
+}
+
+Renderer::Snapshot Renderer::snapshot() const {
+    return {shown_, drawn_, drawn_valid_, screen_known_, screen_background_, sgr_fg_, sgr_bg_,
+            cursor_known_, cursor_row_, cursor_column_, cursor_visible_, shape_};
+}
+
+void Renderer::restore(const Snapshot& s) {
+    shown_ = s.shown;
+    drawn_ = s.drawn;
+    drawn_valid_ = s.drawn_valid;
+    screen_known_ = s.screen_known;
+    screen_background_ = s.screen_background;
+    sgr_fg_ = s.sgr_fg;
+    sgr_bg_ = s.sgr_bg;
+    cursor_known_ = s.cursor_known;
+    cursor_row_ = s.cursor_row;
+    cursor_column_ = s.cursor_column;
+    cursor_visible_ = s.cursor_visible;
+    shape_ = s.shape;
 }
 
 void Renderer::map_palette(const console::TextScreen& screen) {
@@ -140,6 +189,7 @@ void Renderer::map_palette(const console::TextScreen& screen) {
     }
     background_ = color_key(profile_, screen.palette(0), true);
     palette_mapped_ = true;
+    drawn_valid_ = false;
 }
 
 void Renderer::show_notice() {
@@ -153,6 +203,7 @@ void Renderer::show_notice() {
     }
     notice_shown_ = true;
     screen_known_ = false;
+    drawn_valid_ = false;
     cursor_known_ = false;
     sgr_fg_ = sgr_bg_ = any_color;
 }
@@ -165,6 +216,7 @@ void Renderer::repaint_background(ColorKey background) {
     out_ += "\x1b[2J";
     screen_background_ = background;
     screen_known_ = true;
+    drawn_valid_ = false;
     notice_shown_ = false;
     const ShownCell cleared{profile_.erase_fills_background, ' ', any_color, background};
     for (auto& row : shown_) row.fill(cleared);

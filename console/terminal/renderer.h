@@ -65,7 +65,16 @@ private:
     };
     using Row = std::array<ShownCell, console::screen_columns + 1>;  // index 1..80
 
+    // What a frame changes of the renderer's knowledge of the terminal, so
+    // that a frame can be built in two ways and the other one undone.
+    struct Snapshot;
+    Snapshot snapshot() const;
+    void restore(const Snapshot& snapshot);
+    // A difference this short is sent as it is: a clear could save little.
+    static constexpr std::size_t clear_worth_trying = 256;
+
     void map_palette(const console::TextScreen& screen);
+    void draw_screen(const console::TextScreen& screen, const console::CursorMark& mark, ColorKey background);
     ShownCell wanted(const console::TextScreen& screen, int row, int column, ColorKey background) const;
     void repaint_background(ColorKey background);
     void draw_row(int row, const Row& want);
@@ -96,6 +105,11 @@ private:
     ColorKey background_ = any_color;
     std::array<console::Rgb6, 16> mapped_palette_{};
     bool palette_mapped_ = false;
+    // The screen's cells as the last frame drew them. While `drawn_valid_`
+    // holds, a row whose cells are the same is on the terminal as it is and
+    // is not looked at cell by cell again.
+    std::array<std::array<console::Cell, console::screen_columns>, console::screen_rows> drawn_{};
+    bool drawn_valid_ = false;
     bool cursor_known_ = false;
     int cursor_row_ = 1;
     int cursor_column_ = 1;
@@ -104,6 +118,19 @@ private:
 
     std::string out_;
     std::function<void(const std::string&)> sink_;
+};
+
+struct Renderer::Snapshot {
+    std::array<Row, console::screen_rows + 1> shown;
+    std::array<std::array<console::Cell, console::screen_columns>, console::screen_rows> drawn;
+    bool drawn_valid;
+    bool screen_known;
+    ColorKey screen_background;
+    ColorKey sgr_fg, sgr_bg;
+    bool cursor_known;
+    int cursor_row, cursor_column;
+    bool cursor_visible;
+    Shape shape;
 };
 
 }  // namespace noimd::terminal
