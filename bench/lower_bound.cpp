@@ -167,6 +167,17 @@ std::size_t lower_bound_bytes(const TextScreen& before, const TextScreen& after,
     return std::min(incremental, cleared);
 }
 
+std::size_t cursor_bytes(const noimd::console::CursorMark& before, const noimd::console::CursorMark& after,
+                         bool& shape_known, bool& last_insert) {
+    if (before.shown == after.shown && (!after.shown || after.insert == last_insert)) return 0;
+    if (!after.shown) return 6;  // CSI ? 25 l
+    std::size_t bytes = before.shown ? 0 : 6;  // CSI ? 25 h
+    if (!shape_known || after.insert != last_insert) bytes += 5;  // CSI n SP q
+    shape_known = true;
+    last_insert = after.insert;
+    return bytes;
+}
+
 std::size_t first_frame_lower_bound(const TextScreen& after) {
     const int bg = colour256(after.palette(0));
     return 8 + 6 + static_cast<std::size_t>(sgr_cost(-1, -2, -1, bg)) + 4 + draw_cost(after, after, true);

@@ -117,8 +117,14 @@ void economy(const std::string& name, const std::vector<Key>& keys, std::size_t 
     if (keys.empty()) {
         bound = bench::first_frame_lower_bound(frames.at(0).screen);
     } else {
-        for (std::size_t i = first_measured; i < keys.size() && i + 1 < frames.size(); ++i)
-            bound += bench::lower_bound_bytes(frames[i].screen, frames[i + 1].screen, frames[i].mark);
+        // The cursor's shape is unknown to the terminal at the start, and
+        // set by the first frame that shows the cursor.
+        bool shape_known = false, last_insert = false;
+        for (std::size_t i = 0; i < keys.size() && i + 1 < frames.size(); ++i) {
+            const std::size_t cursor = bench::cursor_bytes(frames[i].mark, frames[i + 1].mark, shape_known, last_insert);
+            if (i < first_measured) continue;
+            bound += bench::lower_bound_bytes(frames[i].screen, frames[i + 1].screen, frames[i].mark) + cursor;
+        }
     }
     Figures bytes, ratio;
     for (int run = 0; run < runs; ++run) {

@@ -345,7 +345,8 @@ void Renderer::set_colors(ColorKey fg, ColorKey bg) {
 void Renderer::show_cursor_mark(const console::CursorMark& mark) {
     const int row = std::clamp(mark.position.row, 1, screen_rows);
     const int column = std::clamp(mark.position.column, 1, screen_columns);
-    move_to(row, column, nullptr);
+    // The cells on the way are as shown: writing them again may beat a motion.
+    move_to(row, column, &shown_[row]);
     const Shape shape = mark.insert ? Shape::block : Shape::underline;
     if (shape != shape_) {
         if (profile_.cursor_shapes == CursorShapes::decscusr)
