@@ -122,7 +122,8 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
     // takes the background colour: elsewhere a clear costs every cell.)
     const Snapshot before = snapshot();
     draw_screen(screen, mark, background);
-    if (!profile_.erase_fills_background || out_.size() <= clear_worth_trying) return std::move(out_);
+    // The clear costs at least its own four bytes and the glyphs it draws.
+    if (!profile_.erase_fills_background || out_.size() <= 4 + glyph_bytes(screen)) return std::move(out_);
     std::string difference = std::move(out_);
     const Snapshot after_difference = snapshot();
     restore(before);
@@ -155,6 +156,17 @@ void Renderer::draw_screen(const console::TextScreen& screen, const console::Cur
         show_cursor_mark(mark);
     else
         hide_cursor();
+}
+
+std::size_t Renderer::glyph_bytes(const console::TextScreen& screen) const {
+    std::size_t count = 0;
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) {
+            const std::uint8_t code = screen.cell(row, column).code;
+            if (!GlyphTable::is_blank(code)) count += glyphs_.bytes(code).size();
+        }
+    }
+    return count;
 }
 
 Renderer::Snapshot Renderer::snapshot() const {

@@ -70,8 +70,9 @@ private:
     struct Snapshot;
     Snapshot snapshot() const;
     void restore(const Snapshot& snapshot);
-    // A difference this short is sent as it is: a clear could save little.
-    static constexpr std::size_t clear_worth_trying = 256;
+    // The bytes of the glyphs of `screen` that are not blank: what a clear
+    // must draw at least.
+    std::size_t glyph_bytes(const console::TextScreen& screen) const;
 
     void map_palette(const console::TextScreen& screen);
     void draw_screen(const console::TextScreen& screen, const console::CursorMark& mark, ColorKey background);
