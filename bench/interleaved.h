@@ -34,7 +34,7 @@ struct KeyContestant {
     std::string prelude;                 // typed once before the cycle
     std::vector<std::string> cycle;
     std::vector<bool> counted;           // the keys of the cycle that are measured (all when empty)
-    std::size_t keys_per_round = 8;      // whole cycles, at least this many keys
+    std::size_t keys_per_round = 24;     // whole cycles, at least this many keys
 
     // Filled by run_key_rounds.
     Summary latency_us;                  // every counted key

@@ -168,22 +168,22 @@ void key_figures(int rounds) {
     const std::string vim_dir = fresh_directory(false);
     std::vector<bench::KeyContestant> c;
     c.push_back({"menu and panel keys", {binary_path}, environment(), dir, "1",
-                 {kUp.bytes, kDown.bytes, kRight.bytes, kLeft.bytes}, {}, 8, {}, {}, true});
+                 {kUp.bytes, kDown.bytes, kRight.bytes, kLeft.bytes}, {}, 24, {}, {}, true});
     c.push_back({"lineup page: Down and Up", {binary_path}, environment(), dir, kF2.bytes,
-                 {kDown.bytes, kUp.bytes}, {}, 8, {}, {}, true});
-    c.push_back({"lineup page: v", {binary_path}, environment(), dir, kF2.bytes, {"v", "v", "v"}, {}, 8, {}, {}, true});
+                 {kDown.bytes, kUp.bytes}, {}, 24, {}, {}, true});
+    c.push_back({"lineup page: v", {binary_path}, environment(), dir, kF2.bytes, {"v", "v", "v"}, {}, 24, {}, {}, true});
     // The Enter that opens the entry and the one that stores and recomputes;
     // the digits between are the line editor's echo.
     c.push_back({"lineup page: Enter of an edit", {binary_path}, environment(), dir, kF2.bytes,
                  {"\r", "1", "6", "\r", "\r", "1", "5", "\r"},
-                 {true, false, false, true, true, false, false, true}, 8, {}, {}, true});
+                 {true, false, false, true, true, false, false, true}, 24, {}, {}, true});
     const std::size_t echo = c.size();
-    c.push_back({"floor: raw-mode echo of one byte", {floor_echo_path}, environment(), echo_dir, "", {"x"}, {}, 8, {},
+    c.push_back({"floor: raw-mode echo of one byte", {floor_echo_path}, environment(), echo_dir, "", {"x"}, {}, 24, {},
                  {}, true});
     std::size_t vim = 0;
     if (!vim_path.empty()) {
         vim = c.size();
-        c.push_back({"vim -u NONE -N insert echo", vim_argv(true), environment(), vim_dir, "i", {"x", "\x7f"}, {}, 8,
+        c.push_back({"vim -u NONE -N insert echo", vim_argv(true), environment(), vim_dir, "i", {"x", "\x7f"}, {}, 24,
                      {}, {}, true});
     }
     bench::run_key_rounds(c, rounds);
