@@ -18,7 +18,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(noimd_manual ${CMAKE_CURRENT_SOURCE_DIR}/doc/noimd.1)
 set(noimd_manual_gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/noimd.1.gz)
 
-install(TARGETS noimd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(TARGETS ${noimd_installed_target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${noimd_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 # The MIT terms ask for the notice in every copy.
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/noimd COMPONENT licence)
