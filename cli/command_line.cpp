@@ -15,6 +15,8 @@ namespace noimd {
 
 namespace {
 
+constexpr const char* im_sum_setting = "IMsum";
+
 // The inputs and results of the figure table (not the lineup's figures):
 // what a NAME=VALUE argument may name, in the order of the values file.
 const Figure* main_figure(std::string_view name) {
@@ -37,6 +39,7 @@ std::string input_list() {
         list.append(between).append(setting.name);
         between = ", ";
     }
+    list.append(between).append(im_sum_setting);
     return list;
 }
 
@@ -56,11 +59,22 @@ std::string file_option_as_given(int argc, char* const argv[]) {
 }
 
 // NAME=VALUE as the number entry of NAME's panel would take VALUE.
-// A chain setting takes the same numbers; Tphys must be above 0 K.
+// A chain setting takes the same numbers; Tphys must be above 0 K. IMsum
+// takes a word.
 std::optional<UsageError> read_assignment(std::string_view argument, CommandLine& line) {
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const std::string_view text = argument.substr(equals + 1);
+    if (same_name(name, im_sum_setting)) {
+        const std::optional<calc::ImSum> sum = lineup::im_sum_named(text);
+        if (!sum) return UsageError{console::quoted(argument) + ": IMsum is coherent or power"};
+        SettingAssignment setting;
+        setting.name = im_sum_setting;
+        setting.argument = std::string(argument);
+        setting.im_sum = *sum;
+        line.settings.push_back(std::move(setting));
+        return std::nullopt;
+    }
     const Figure* found = main_figure(name);
     if (found != nullptr && found->source != FigureSource::input)
         return UsageError{std::string(found->name) + " is a result and cannot be set; the inputs are " + input_list()};
@@ -222,7 +236,7 @@ const char* usage_text() {
         "-12, NF sets T and T sets NF). The inputs: G Pi IM Pix B NF T ENR Pon Poff NF2 G1\n"
         "(any case), and the lineup's chain settings Pin (dBm, each of two tones), SNR\n"
         "(dB) and Tphys (K, above 0). VALUE takes every form the number entry takes:\n"
-        "-60, 1e3, &HFF.\n"
+        "-60, 1e3, &HFF. IMsum=coherent|power: how the stages' IM products add.\n"
         "\n"
         "Exit status: 0 done, 1 could not run or save, 2 usage error,\n"
         "3 a calculation failed in --print.\n"

@@ -19,13 +19,19 @@ struct Assignment {
     std::string argument;  // NAME=VALUE as given
 };
 
-// One NAME=VALUE argument that sets a chain setting of the lineup (Pin, SNR,
-// Tphys).
+// One NAME=VALUE argument that sets a chain setting of the lineup: a number
+// (Pin, SNR, Tphys) or the IM sum (IMsum=coherent|power).
 struct SettingAssignment {
-    std::optional<float> lineup::ChainSettings::*setting = nullptr;
-    std::string name;  // "Pin", "SNR", "Tphys"
+    std::optional<float> lineup::ChainSettings::*setting = nullptr;  // none for IMsum
+    std::string name;  // "Pin", "SNR", "Tphys", "IMsum"
     float value = 0.0f;
     std::string argument;
+    calc::ImSum im_sum = calc::ImSum::coherent;  // IMsum's value
+
+    void apply(lineup::ChainSettings& settings) const {
+        if (setting) settings.*setting = value;
+        else settings.IMsum = im_sum;
+    }
 };
 
 struct CommandLine {

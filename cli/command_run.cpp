@@ -113,7 +113,7 @@ ReportedLineup report_lineup(const CommandLine& line) {
         // The page shows the notice in its own characters.
         state.file_notice = console::screen_codes_of(state.file_notice);
     }
-    for (const SettingAssignment& setting : line.settings) state.settings.*setting.setting = setting.value;
+    for (const SettingAssignment& setting : line.settings) setting.apply(state.settings);
     lineup.shown = lineup.shown || given || !line.settings.empty();
     return lineup;
 }

@@ -21,8 +21,9 @@ void add_row(std::string& out, const std::vector<std::string>& fields) {
 }
 
 // One column: a figure of the lineup's table, or one of the stage's marks
-// (its number, its name, whether it is passive, the kind of IP3 entered).
-enum class Mark { none, number, name, passive, ip3_entered };
+// (its number, its name, whether it is passive, the kind of IP3 and of IP2
+// entered, whether its levels are extrapolated), or the chain's IM sum.
+enum class Mark { none, number, name, passive, ip3_entered, ip2_entered, extrapolated, im_sum };
 struct Column {
     std::string heading;
     Mark mark = Mark::none;
@@ -41,6 +42,8 @@ std::vector<Column> columns() {
             out.push_back({lineup::csv_column(figure), Mark::none, &figure});
             if (&figure == &lineup::stage_figure("NF")) out.push_back({"passive", Mark::passive});
             if (&figure == &lineup::stage_figure("OIP3")) out.push_back({"IP3entered", Mark::ip3_entered});
+            if (&figure == &lineup::stage_figure("OIP2")) out.push_back({"IP2entered", Mark::ip2_entered});
+            if (&figure == &lineup::stage_figure("Headroom")) out.push_back({"Extrapolated", Mark::extrapolated});
             continue;
         }
         Column* shared = nullptr;
@@ -50,6 +53,7 @@ std::vector<Column> columns() {
         if (shared) shared->chain = &figure;
         else out.push_back({lineup::csv_column(figure), Mark::none, nullptr, &figure});
     }
+    out.push_back({"IMsum", Mark::im_sum});
     return out;
 }
 
@@ -79,12 +83,16 @@ std::string csv_lineup_report(const LineupRun& lineup) {
         const lineup::Stage& stage = lineup.stages[k];
         fields.clear();
         for (const Column& column : table) {
-            const char* entered = ip3_entered(stage);
+            const char* ip3 = ip3_entered(stage);
+            const char* ip2 = ip2_entered(stage);
             switch (column.mark) {
                 case Mark::number: fields.push_back(std::to_string(k + 1)); break;
                 case Mark::name: fields.push_back(csv_text_field(stage.name)); break;
                 case Mark::passive: fields.push_back(f.stages[k].passive ? "yes" : "no"); break;
-                case Mark::ip3_entered: fields.push_back(entered ? entered : ""); break;
+                case Mark::ip3_entered: fields.push_back(ip3 ? ip3 : ""); break;
+                case Mark::ip2_entered: fields.push_back(ip2 ? ip2 : ""); break;
+                case Mark::extrapolated: fields.push_back(f.stages[k].extrapolated ? "true" : "false"); break;
+                case Mark::im_sum: fields.emplace_back(); break;
                 case Mark::none:
                     fields.push_back(column.stage ? number(lineup::figure_value(*column.stage, lineup.stages, f, k))
                                                   : std::string());
@@ -97,6 +105,7 @@ std::string csv_lineup_report(const LineupRun& lineup) {
     fields.clear();
     for (const Column& column : table) {
         if (column.mark == Mark::number) fields.push_back("chain");
+        else if (column.mark == Mark::im_sum) fields.push_back(lineup::im_sum_name(f.settings.im_sum()));
         else fields.push_back(column.chain ? number(lineup::figure_value(*column.chain, lineup.stages, f)) : std::string());
     }
     add_row(out, fields);

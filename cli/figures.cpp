@@ -136,4 +136,10 @@ const char* ip3_entered(const lineup::Stage& stage) {
     return nullptr;
 }
 
+const char* ip2_entered(const lineup::Stage& stage) {
+    if (stage.IIP2) return "IIP2";
+    if (stage.OIP2) return "OIP2";
+    return nullptr;
+}
+
 }  // namespace noimd

@@ -66,5 +66,7 @@ std::optional<float> figure_value(const Figure& figure, const PrintRun& run);
 
 // "IIP3" or "OIP3", as the stage's IP3 was entered; nullptr for none.
 const char* ip3_entered(const lineup::Stage& stage);
+// "IIP2" or "OIP2" in the same way.
+const char* ip2_entered(const lineup::Stage& stage);
 
 }  // namespace noimd

@@ -58,9 +58,11 @@ std::string optional_number(const std::optional<float>& value) {
 
 // "lineup": {"stages": [...], the chain's figures and settings, "units"}, all
 // from the lineup's figure table. Each stage holds its name, its own figures
-// (with "passive" after its NF and "IP3entered", the kind entered, after its
-// OIP3), then "output" with the running figures and the levels at its output
-// and "shares" with its shares in percent. A figure without a value is null.
+// (with "passive" after its NF, "IP3entered" and "IP2entered", the kind
+// entered, after its OIP3 and OIP2), then "output" with the running figures
+// and the levels at its output ("Extrapolated" after its Headroom) and
+// "shares" with its shares in percent. A figure without a value is null. The
+// IM sum in use follows the settings as "IMsum": "coherent" or "power".
 std::string lineup_member(const LineupRun& lineup) {
     using lineup::LineupFigure;
     using lineup::StageGroup;
@@ -89,6 +91,12 @@ std::string lineup_member(const LineupRun& lineup) {
                     const char* entered = ip3_entered(stage);
                     out += ", \"IP3entered\": " + (entered ? json_string(entered) : std::string("null"));
                 }
+                if (&figure == &lineup::stage_figure("OIP2")) {
+                    const char* entered = ip2_entered(stage);
+                    out += ", \"IP2entered\": " + (entered ? json_string(entered) : std::string("null"));
+                }
+                if (&figure == &lineup::stage_figure("Headroom"))
+                    out += std::string(", \"Extrapolated\": ") + (f.stages[k].extrapolated ? "true" : "false");
             }
             if (group != StageGroup::own) out += "}";
         }
@@ -99,6 +107,7 @@ std::string lineup_member(const LineupRun& lineup) {
     for (const LineupFigure& figure : lineup::lineup_figure_table) {
         if (figure.reach == lineup::Reach::chain) add_figure(out, first, figure, lineup::figure_value(figure, lineup.stages, f));
     }
+    out += ", \"IMsum\": " + json_string(lineup::im_sum_name(f.settings.im_sum()));
     // One unit per name: a stage figure and a chain figure of the same name
     // share it.
     out += ", \"units\": {";

@@ -103,6 +103,8 @@ StageSpec read_stage_spec(std::string_view spec, std::size_t number) {
     if (!g) return failed("g is missing (every stage needs its gain)");
     if (value_of(keys, "iip3") && value_of(keys, "oip3"))
         return failed("iip3 and oip3 do not go together (give the one the datasheet gives)");
+    if (value_of(keys, "iip2") && value_of(keys, "oip2"))
+        return failed("iip2 and oip2 do not go together (give the one the datasheet gives)");
     if (!value_of(keys, "nf") && *g > 0.0f)
         return failed("nf is missing: a stage with g above 0 is an amplifier and needs its NF");
     const std::string stage_name = name.value_or(std::string());

@@ -1,13 +1,15 @@
 #pragma once
 // The receiver lineup: up to 12 stages with a name, a gain, a noise figure
-// (empty for a passive stage), an optional IP3 entered as IIP3 or as OIP3 and
-// an optional OP1dB; the chain settings Pin, SNR and Tphys; and every figure
-// the page shows for them.
+// (empty for a passive stage), an optional IP3 entered as IIP3 or as OIP3, an
+// optional OP1dB and an optional IP2 entered as IIP2 or as OIP2; the chain
+// settings Pin, SNR, Tphys and IMsum; and every figure the page shows for
+// them.
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +23,10 @@ inline constexpr std::size_t name_limit = 10;
 struct Stage {
     Stage() = default;
     Stage(std::string name_, float G_, std::optional<float> NF_, std::optional<float> IIP3_,
-          std::optional<float> OIP3_ = std::nullopt, std::optional<float> OP1dB_ = std::nullopt)
-        : name(std::move(name_)), G(G_), NF(NF_), IIP3(IIP3_), OIP3(OIP3_), OP1dB(OP1dB_) {}
+          std::optional<float> OIP3_ = std::nullopt, std::optional<float> OP1dB_ = std::nullopt,
+          std::optional<float> IIP2_ = std::nullopt, std::optional<float> OIP2_ = std::nullopt)
+        : name(std::move(name_)), G(G_), NF(NF_), IIP3(IIP3_), OIP3(OIP3_), OP1dB(OP1dB_), IIP2(IIP2_),
+          OIP2(OIP2_) {}
 
     std::string name;  // printable ASCII, at most 10 characters
     float G = 0.0f;    // dB
@@ -38,6 +42,10 @@ struct Stage {
     // dBm, output 1 dB compression point; none for a stage that does not
     // compress within reach (a filter, an attenuator).
     std::optional<float> OP1dB;
+    // The IP2 as the user gave it, as for the IP3: at most one of IIP2 and
+    // OIP2 (dBm; none for a stage whose second-order products do not count).
+    std::optional<float> IIP2;
+    std::optional<float> OIP2;
 };
 
 // The chain's settings, each optional as the file keeps them.
@@ -45,12 +53,21 @@ struct ChainSettings {
     std::optional<float> Pin;    // dBm, each of two equal tones at the chain input
     std::optional<float> SNR;    // dB the receiver needs; 0 when empty
     std::optional<float> Tphys;  // K, physical temperature of the passive stages; 290 when empty
+    std::optional<calc::ImSum> IMsum;  // how the stages' IM products add; coherent when empty
     float snr() const { return SNR.value_or(0.0f); }
     float tphys() const { return Tphys.value_or(290.0f); }
+    calc::ImSum im_sum() const { return IMsum.value_or(calc::ImSum::coherent); }
 };
 
-// The settings by the names the lineup file and the command line give them,
-// in the order the file writes them.
+// The IM sum by its name in the file, on the command line and on the page.
+inline constexpr const char* im_sum_name(calc::ImSum sum) {
+    return sum == calc::ImSum::power ? "power" : "coherent";
+}
+// "coherent" or "power" in any case; none for another word.
+std::optional<calc::ImSum> im_sum_named(std::string_view name);
+
+// The number settings by the names the lineup file and the command line
+// give them, in the order the file writes them (IMsum follows them).
 struct SettingName {
     const char* name;
     std::optional<float> ChainSettings::*member;
@@ -78,7 +95,12 @@ struct StageFigures : calc::CascadeStageResults {
     std::optional<float> stage_IIP3;   // dBm: the IIP3 typed, or OIP3 - G
     std::optional<float> stage_OIP3;   // dBm: the OIP3 typed, or IIP3 + G
     std::optional<float> stage_IP1dB;  // dBm: OP1dB - G + 1; none without an OP1dB
-    calc::NodeLevels levels;           // Pout, Noise, IM3, Headroom (see calc::NodeLevels)
+    std::optional<float> stage_IIP2;   // dBm: the IIP2 typed, or OIP2 - G
+    std::optional<float> stage_OIP2;   // dBm: the OIP2 typed, or IIP2 + G
+    calc::NodeLevels levels;           // Pout, Noise, IM3, IM2, Headroom (see calc::NodeLevels)
+    // The levels are extrapolated: this stage or one before it is driven
+    // past its OP1dB (headroom below 0), so they are not what the stage gives.
+    bool extrapolated = false;
     MissingReasons missing;            // of the stage's figures left empty, where known
 };
 
@@ -90,6 +112,9 @@ struct Figures {
     std::optional<float> G, NF, T, IIP3, OIP3, Pn, DR;
     // dBm: chain compression points (none while no stage has an OP1dB).
     std::optional<float> IP1dB, OP1dB;
+    // dBm, dBm, dB: the second-order intercepts and DR2 = (IIP2 - Pn) / 2
+    // (none while no stage has an IP2).
+    std::optional<float> IIP2, OIP2, DR2;
     // dBm: Pn + SNR (SNR 0 when not set); empty with Pn.
     std::optional<float> Sensitivity;
     float B = 0.0f;          // kHz: the bandwidth of Pn, DR, the sensitivity and the noise levels
@@ -99,7 +124,7 @@ struct Figures {
 };
 
 // B is panel 2's bandwidth in kHz, for the chain's noise floor Pn, its
-// dynamic range and the noise level at each node; all use panel 2's formula.
+// dynamic ranges and the noise level at each node (in exact decibels).
 // Never raises RunFailure.
 Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B);
 // With no settings (no Pin, SNR 0, Tphys 290 K).

@@ -4,10 +4,11 @@
 // its unit, the page's label and number template, and how it is reached (one
 // per stage or one for the chain). The page, the JSON, the CSV, --get and the
 // manual page all name a figure as its row does:
-//   - a stage's own inputs keep their names (G, NF, IIP3, OIP3, OP1dB, IP1dB);
+//   - a stage's own inputs keep their names (G, NF, IIP3, OIP3, OP1dB, IP1dB,
+//     IIP2, OIP2);
 //   - the running figures at a stage's output take "run" (Grun, NFrun, ...);
-//   - the shares take "share" (NFshare, IP3share, P1dBshare);
-//   - the levels keep theirs (Pout, Noise, IM3, Headroom).
+//   - the shares take "share" (NFshare, IP3share, P1dBshare, IP2share);
+//   - the levels keep theirs (Pout, Noise, IM3, IM2, Headroom).
 // The CSV column is the name with its unit ("IIP3run_dBm"); --get reaches a
 // stage figure as "lineup.K.NAME" and a chain figure as "lineup.NAME".
 // A new per-stage result is its formula and one row here.
@@ -115,14 +116,31 @@ inline constexpr LineupFigure lineup_figure_table[] = {
                               [](figure_rows::S, figure_rows::F f) { return f.ip3_share; }),
     figure_rows::stage_figure("P1dBshare", "%", figure_rows::shares, "P1dB", "###.#",
                               [](figure_rows::S, figure_rows::F f) { return f.p1db_share; }),
+    // The second order, after the figures above so that their CSV columns
+    // stay where they were: the IIP2 and OIP2 in use (whichever was entered
+    // and the other from it), the running IIP2, the IM2 level at the stage's
+    // output and the stage's share of the chain's second-order sum.
+    figure_rows::stage_input("IIP2", "dBm", "###.#", [](figure_rows::S, figure_rows::F f) { return f.stage_IIP2; },
+                             [](Stage& s, float v) { s.IIP2 = v; }),
+    figure_rows::stage_input("OIP2", "dBm", "###.#", [](figure_rows::S, figure_rows::F f) { return f.stage_OIP2; },
+                             [](Stage& s, float v) { s.OIP2 = v; }),
+    figure_rows::stage_figure("IIP2run", "dBm", figure_rows::output, "IIP2", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.IIP2; }),
+    figure_rows::stage_figure("IM2", "dBm", figure_rows::output, "IM2", "####.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.levels.IM2; }),
+    figure_rows::stage_figure("IP2share", "%", figure_rows::shares, "IP2", "###.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.ip2_share; }),
 
     figure_rows::chain_figure("G", "dB", "G    =#####.## dB", [](figure_rows::C c) { return c.G; }),
     figure_rows::chain_figure("NF", "dB", "NF   =#####.## dB", [](figure_rows::C c) { return c.NF; }),
     figure_rows::chain_figure("T", "K", "T    =######.# K ", [](figure_rows::C c) { return c.T; }),
     figure_rows::chain_figure("IIP3", "dBm", "IIP3 =#####.# dBm", [](figure_rows::C c) { return c.IIP3; }),
     figure_rows::chain_figure("OIP3", "dBm", "OIP3 =#####.# dBm", [](figure_rows::C c) { return c.OIP3; }),
+    figure_rows::chain_figure("IIP2", "dBm", "IIP2 =#####.# dBm", [](figure_rows::C c) { return c.IIP2; }),
+    figure_rows::chain_figure("OIP2", "dBm", "OIP2 =#####.# dBm", [](figure_rows::C c) { return c.OIP2; }),
     figure_rows::chain_figure("Pn", "dBm", "Pn  =#####.# dBm", [](figure_rows::C c) { return c.Pn; }),
     figure_rows::chain_figure("DR", "dB", "DR  =#####.# dB", [](figure_rows::C c) { return c.DR; }),
+    figure_rows::chain_figure("DR2", "dB", "DR2 =#####.# dB", [](figure_rows::C c) { return c.DR2; }),
     figure_rows::chain_figure("IP1dB", "dBm", "IP1dB=#####.# dBm", [](figure_rows::C c) { return c.IP1dB; }),
     figure_rows::chain_figure("OP1dB", "dBm", "OP1dB=#####.# dBm", [](figure_rows::C c) { return c.OP1dB; }),
     figure_rows::chain_figure("Sensitivity", "dBm", "Sens=#####.# dBm",

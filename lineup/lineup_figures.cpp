@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "calc/formulas/float_ops.h"
-#include "calc/formulas/noise_floor.h"
 #include "calc/formulas/noise_temperature.h"
 #include "calc/formulas/two_tone.h"
 #include "failure/run_failure.h"
@@ -31,12 +30,27 @@ bool same_stages(const std::vector<Stage>& a, const std::vector<Stage>& b) {
         if (!same(a[i].IIP3, b[i].IIP3) || !same(a[i].OIP3, b[i].OIP3) || !same(a[i].OP1dB, b[i].OP1dB)) {
             return false;
         }
+        if (!same(a[i].IIP2, b[i].IIP2) || !same(a[i].OIP2, b[i].OIP2)) return false;
     }
     return true;
 }
 
 bool same_settings(const ChainSettings& a, const ChainSettings& b) {
-    return same(a.Pin, b.Pin) && same(a.SNR, b.SNR) && same(a.Tphys, b.Tphys);
+    return same(a.Pin, b.Pin) && same(a.SNR, b.SNR) && same(a.Tphys, b.Tphys) && a.IMsum == b.IMsum;
+}
+
+std::optional<calc::ImSum> im_sum_named(std::string_view name) {
+    for (const calc::ImSum sum : {calc::ImSum::coherent, calc::ImSum::power}) {
+        const std::string_view known = im_sum_name(sum);
+        if (name.size() != known.size()) continue;
+        bool equal = true;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+            equal = equal && c == known[i];
+        }
+        if (equal) return sum;
+    }
+    return std::nullopt;
 }
 
 bool acceptable_name(std::string_view name) {
@@ -58,14 +72,16 @@ void note(Figures& figures, const std::string& what, const RunFailure& failure) 
 }
 
 // Which running total failed: the first stage whose value stayed empty (the
-// IIP3 and IP1dB only from the first stage that has one); none when the
-// shares failed.
+// IIP3, IIP2 and IP1dB only from the first stage that has one); none when
+// the shares failed.
 std::string failed_at(const std::vector<CascadeStageResults>& running, const std::vector<calc::CascadeStage>& chain,
                       Member member, const char* label) {
-    bool due = member != &CascadeStageResults::IIP3 && member != &CascadeStageResults::IP1dB;
+    bool due = member != &CascadeStageResults::IIP3 && member != &CascadeStageResults::IP1dB &&
+               member != &CascadeStageResults::IIP2;
     for (std::size_t k = 0; k < running.size(); ++k) {
         if (member == &CascadeStageResults::IIP3 && chain[k].IIP3) due = true;
         if (member == &CascadeStageResults::IP1dB && chain[k].IP1dB) due = true;
+        if (member == &CascadeStageResults::IIP2 && chain[k].IIP2) due = true;
         if (due && !(running[k].*member)) return std::string(label) + " at stage " + std::to_string(k + 1);
     }
     return std::string(label) + " shares";
@@ -93,7 +109,8 @@ void run_total(Figures& figures, std::optional<float>& total, const char* label,
 std::string stage_label(std::size_t k) { return "stage " + std::to_string(k + 1); }
 
 // The stage's own figures in use: its NF (typed or derived), its IIP3 (typed
-// or from its OIP3), its IP1dB. A figure that fails stays empty.
+// or from its OIP3), its IP1dB, its IIP2 (typed or from its OIP2). A figure
+// that fails stays empty.
 void own_figures(Figures& figures, const std::vector<Stage>& stages, const ChainSettings& settings) {
     for (std::size_t k = 0; k < stages.size(); ++k) {
         const Stage& stage = stages[k];
@@ -121,6 +138,15 @@ void own_figures(Figures& figures, const std::vector<Stage>& stages, const Chain
             run_total(figures, own.stage_IP1dB, ("IP1dB" + of).c_str(),
                       [&] { return calc::input_p1db_of(*stage.OP1dB, stage.G); });
         }
+        if (stage.IIP2) {
+            own.stage_IIP2 = stage.IIP2;
+            run_total(figures, own.stage_OIP2, ("OIP2" + of).c_str(),
+                      [&] { return calc::output_ip2_of(*stage.IIP2, stage.G); });
+        } else if (stage.OIP2) {
+            own.stage_OIP2 = stage.OIP2;
+            run_total(figures, own.stage_IIP2, ("IIP2" + of).c_str(),
+                      [&] { return calc::input_ip2_of(*stage.OIP2, stage.G); });
+        }
     }
 }
 
@@ -134,6 +160,7 @@ void keep_reason(MissingReasons& missing, const LineupFigure& figure, std::size_
 // missing setting, stay empty.
 void keep_reasons(Figures& figures, const std::vector<Stage>& stages, float B) {
     bool any_ip3 = false;
+    bool any_ip2 = false;
     bool any_p1db = false;
     for (std::size_t k = 0; k < stages.size(); ++k) {
         StageFigures& s = figures.stages[k];
@@ -142,6 +169,7 @@ void keep_reasons(Figures& figures, const std::vector<Stage>& stages, float B) {
             if (!figure_value(stage_figure(name), stages, figures, k)) keep_reason(s.missing, stage_figure(name), k, why);
         };
         any_ip3 = any_ip3 || s.stage_IIP3 || stages[k].IIP3 || stages[k].OIP3;
+        any_ip2 = any_ip2 || stages[k].IIP2 || stages[k].OIP2;
         any_p1db = any_p1db || stages[k].OP1dB;
         if (!stages[k].IIP3 && !stages[k].OIP3) {
             for (std::string_view name : {"IIP3", "OIP3", "IP3share"}) keep(name, stage + " has no IP3");
@@ -152,9 +180,15 @@ void keep_reasons(Figures& figures, const std::vector<Stage>& stages, float B) {
         if (!any_ip3) {
             for (std::string_view name : {"IIP3run", "IM3"}) keep(name, "no stage up to " + stage + " has an IP3");
         }
+        if (!stages[k].IIP2 && !stages[k].OIP2) {
+            for (std::string_view name : {"IIP2", "OIP2", "IP2share"}) keep(name, stage + " has no IP2");
+        }
         if (!any_p1db) keep("IP1dBrun", "no stage up to " + stage + " has an OP1dB");
+        if (!any_ip2) {
+            for (std::string_view name : {"IIP2run", "IM2"}) keep(name, "no stage up to " + stage + " has an IP2");
+        }
         if (!figures.settings.Pin) {
-            for (std::string_view name : {"Pout", "IM3", "Headroom"}) keep(name, "Pin is not set");
+            for (std::string_view name : {"Pout", "IM3", "IM2", "Headroom"}) keep(name, "Pin is not set");
         }
         if (!(B > 0.0f)) keep("Noise", "the noise needs a bandwidth B above 0 in panel 2");
     }
@@ -175,8 +209,11 @@ void keep_reasons(Figures& figures, const std::vector<Stage>& stages, float B) {
     if (!any_p1db) {
         for (std::string_view name : {"IP1dB", "OP1dB"}) keep(name, "no stage has an OP1dB");
     }
+    if (!any_ip2) {
+        for (std::string_view name : {"IIP2", "OIP2", "DR2"}) keep(name, "no stage has an IIP2");
+    }
     if (!(B > 0.0f)) {
-        for (std::string_view name : {"Pn", "DR", "Sensitivity"})
+        for (std::string_view name : {"Pn", "DR", "DR2", "Sensitivity"})
             figures.missing.try_emplace(std::string(name), "Pn and DR need a bandwidth B above 0 in panel 2");
     }
 }
@@ -199,7 +236,7 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
     for (std::size_t k = 0; k < stages.size(); ++k) {
         const StageFigures& own = figures.stages[k];
         if (own.stage_NF && with_nf == k) ++with_nf;
-        chain.push_back({stages[k].G, own.stage_NF.value_or(0.0f), own.stage_IIP3, own.stage_IP1dB});
+        chain.push_back({stages[k].G, own.stage_NF.value_or(0.0f), own.stage_IIP3, own.stage_IP1dB, own.stage_IIP2});
     }
     std::vector<CascadeStageResults> running(stages.size());
     const std::span<const calc::CascadeStage> noise_chain(chain.data(), with_nf);
@@ -213,7 +250,9 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
         for (CascadeStageResults& r : running) r.noise_share.reset();
     }
     run_chain(figures, running, chain, &CascadeStageResults::IIP3, "IIP3",
-              [&] { calc::cascade_ip3_compute(chain, running); });
+              [&] { calc::cascade_ip3_compute(chain, running, settings.im_sum()); });
+    run_chain(figures, running, chain, &CascadeStageResults::IIP2, "IIP2",
+              [&] { calc::cascade_ip2_compute(chain, running, settings.im_sum()); });
     run_chain(figures, running, chain, &CascadeStageResults::IP1dB, "IP1dB",
               [&] { calc::cascade_p1db_compute(chain, running); });
     for (std::size_t k = 0; k < stages.size(); ++k) {
@@ -231,6 +270,9 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
         } catch (const RunFailure& failure) {
             note(figures, "The levels at " + stage_label(k), failure);
         }
+        // From the first stage past its OP1dB on, every level is extrapolated.
+        const bool past = node.levels.Headroom && *node.levels.Headroom < 0.0f;
+        node.extrapolated = past || (k > 0 && figures.stages[k - 1].extrapolated);
     }
 
     const CascadeStageResults& last = running.back();
@@ -238,6 +280,7 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
     figures.NF = last.NF;
     figures.IIP3 = last.IIP3;
     figures.IP1dB = last.IP1dB;
+    figures.IIP2 = last.IIP2;
     if (figures.NF) run_total(figures, figures.T, "T", [&] { return calc::nf_to_t(*figures.NF); });
     if (figures.IIP3 && figures.G) {
         run_total(figures, figures.OIP3, "OIP3", [&] { return calc::output_ip3_of(*figures.IIP3, *figures.G); });
@@ -246,9 +289,12 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
         run_total(figures, figures.OP1dB, "OP1dB",
                   [&] { return calc::output_p1db_of(*figures.IP1dB, *figures.G); });
     }
+    if (figures.IIP2 && figures.G) {
+        run_total(figures, figures.OIP2, "OIP2", [&] { return calc::output_ip2_of(*figures.IIP2, *figures.G); });
+    }
     if (figures.NF) {
         if (B > 0.0f) {
-            run_total(figures, figures.Pn, "Pn", [&] { return calc::noise_floor_of(B, *figures.NF); });
+            run_total(figures, figures.Pn, "Pn", [&] { return calc::chain_noise_floor_of(B, *figures.NF); });
         } else if (figures.failure.empty()) {
             figures.failure = "Pn and DR need a bandwidth B above 0 in panel 2";
         }
@@ -259,6 +305,9 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
             calc::dynamic_range_of(*figures.IIP3, *figures.Pn, DR);
             return DR;
         });
+    }
+    if (figures.IIP2 && figures.Pn) {
+        run_total(figures, figures.DR2, "DR2", [&] { return calc::second_order_range_of(*figures.IIP2, *figures.Pn); });
     }
     if (figures.Pn) {
         run_total(figures, figures.Sensitivity, "Sensitivity",

@@ -14,9 +14,12 @@ namespace noimd::lineup {
 namespace {
 
 constexpr std::string_view version_prefix = "# noimd lineup ";
-constexpr std::string_view version = "2";
+constexpr std::string_view version = "3";
+constexpr std::string_view second_version = "2";
 constexpr std::string_view fields_comment =
-    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name";
+    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),"
+    "IIP2/dBm,OIP2/dBm (empty: none),name";
+constexpr std::string_view im_sum_key = "IMsum";
 constexpr std::string_view extension = ".lineup";
 
 // A decimal number as number_text writes it (and as a person would): an
@@ -73,6 +76,8 @@ using StageField = std::optional<float> Stage::*;
 constexpr StageField first_form[] = {&Stage::NF, &Stage::IIP3};
 // Version 2: "G,NF,IIP3,OIP3,OP1dB,name".
 constexpr StageField second_form[] = {&Stage::NF, &Stage::IIP3, &Stage::OIP3, &Stage::OP1dB};
+// Version 3: "G,NF,IIP3,OIP3,OP1dB,IIP2,OIP2,name".
+constexpr StageField third_form[] = {&Stage::NF, &Stage::IIP3, &Stage::OIP3, &Stage::OP1dB, &Stage::IIP2, &Stage::OIP2};
 
 // One stage line of either form: G, the form's fields, then the name.
 std::optional<Stage> stage_line(std::string_view line, std::span<const StageField> form, bool nf_required) {
@@ -87,16 +92,23 @@ std::optional<Stage> stage_line(std::string_view line, std::span<const StageFiel
     const std::optional<float> G = number_field(g_field);
     if (!G || !acceptable_name(line)) return std::nullopt;
     if (nf_required && !stage.NF) return std::nullopt;
-    if (stage.IIP3 && stage.OIP3) return std::nullopt;
+    if ((stage.IIP3 && stage.OIP3) || (stage.IIP2 && stage.OIP2)) return std::nullopt;
     stage.G = *G;
     stage.name = std::string(line);
     return stage;
 }
 
-// "NAME=VALUE" for a setting not set yet; false when the line is none.
-bool setting_line(std::string_view line, ChainSettings& settings) {
+// "NAME=VALUE" for a setting not set yet; false when the line is none. The
+// IM sum only from version 3 on.
+bool setting_line(std::string_view line, ChainSettings& settings, bool with_im_sum) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return false;
+    if (with_im_sum && line.substr(0, equals) == im_sum_key) {
+        const std::optional<calc::ImSum> sum = im_sum_named(line.substr(equals + 1));
+        if (settings.IMsum || !sum) return false;
+        settings.IMsum = sum;
+        return true;
+    }
     for (const SettingName& setting : setting_names) {
         if (line.substr(0, equals) != setting.name) continue;
         std::optional<float>& target = settings.*setting.member;
@@ -121,12 +133,13 @@ std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettin
         const std::optional<float>& value = settings.*setting.member;
         if (value) text += std::string(setting.name) + '=' + number_text(*value) + '\n';
     }
+    if (settings.IMsum) text += std::string(im_sum_key) + '=' + im_sum_name(*settings.IMsum) + '\n';
     const auto optional = [&](const std::optional<float>& value) {
         return (value ? number_text(*value) : std::string()) + ',';
     };
     for (const Stage& stage : stages) {
         text += number_text(stage.G) + ',' + optional(stage.NF) + optional(stage.IIP3) + optional(stage.OIP3) +
-                optional(stage.OP1dB) + stage.name + '\n';
+                optional(stage.OP1dB) + optional(stage.IIP2) + optional(stage.OIP2) + stage.name + '\n';
     }
     return text;
 }
@@ -134,7 +147,11 @@ std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettin
 ParsedLineup parse_lineup_file(std::string_view text) {
     ParsedLineup parsed;
     std::size_t number = 0;
+    // The form of the stage lines: the unversioned first form until a
+    // version header says otherwise.
+    std::span<const StageField> form = first_form;
     bool versioned = false;
+    bool im_sum_setting = false;  // version 3 holds the IM sum
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -142,7 +159,13 @@ ParsedLineup parse_lineup_file(std::string_view text) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (number == 1 && line.starts_with(version_prefix)) {
-            if (line.substr(version_prefix.size()) != version) {
+            const std::string_view given = line.substr(version_prefix.size());
+            if (given == version) {
+                form = third_form;
+                im_sum_setting = true;
+            } else if (given == second_version) {
+                form = second_form;
+            } else {
                 parsed.unknown_version = true;
                 return parsed;
             }
@@ -150,9 +173,8 @@ ParsedLineup parse_lineup_file(std::string_view text) {
             continue;
         }
         if (line.empty() || line.front() == '#') continue;
-        if (versioned && setting_line(line, parsed.settings)) continue;
-        std::optional<Stage> stage =
-            versioned ? stage_line(line, second_form, false) : stage_line(line, first_form, true);
+        if (versioned && setting_line(line, parsed.settings, im_sum_setting)) continue;
+        std::optional<Stage> stage = stage_line(line, form, !versioned);
         if (stage && parsed.stages.size() < max_stages) {
             parsed.stages.push_back(std::move(*stage));
         } else {

@@ -162,7 +162,7 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
         const ParseResult line = parse_command_line(static_cast<int>(argv_text.size()), argv.data());
         ASSERT_TRUE(line.line) << line.error.message;
         lineup::ChainSettings settings;
-        for (const SettingAssignment& setting : line.line->settings) settings.*setting.setting = setting.value;
+        for (const SettingAssignment& setting : line.line->settings) setting.apply(settings);
         float B = 0.0f;
         for (const Assignment& assignment : line.line->assignments) {
             if (assignment.name == "B") B = assignment.value;

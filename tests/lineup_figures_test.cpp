@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lineup/lineup.h"
@@ -41,74 +42,74 @@ const Chain chains[] = {
     {"one stage",
      {{"", 20.0f, 1.5f, -5.0f}},
      {
-         {0x41A00000u, 0x3FC000A0u, 0xC0A00085u, 0x42C80000u, 0x42C80000u},  // 20.0, 1.500019, -5.000063, 100.0, 100.0
+         {0x41A00000u, 0x3FC00000u, 0xC0A00000u, 0x42C80000u, 0x42C80000u},  // 20.0, 1.5, -5.0, 100.0, 100.0
      },
-     {0x42EF467Fu, 0x416FFFBEu, 0xC3047FF6u, 0x42A9FFEDu}},  // 119.6377, 14.99994, -132.4998, 84.99986,
+     {0x42EF4593u, 0x41700000u, 0xC3048000u, 0x42AA0000u}},  // 119.6359, 15.0, -132.5, 85.0
     {"LNA, mixer, IF amplifier",
      {{"LNA", 15.0f, 1.2f, 5.0f}, {"Mixer", -7.0f, 7.0f, 15.0f}, {"IF amp", 20.0f, 4.0f, 25.0f}},
      {
-         {0x41700000u, 0x3F999A1Au, 0x40A00085u, 0x4239E9E3u, 0x41BD5517u},  // 15.0, 1.200015, 5.000063, 46.4784, 23.66655
-         {0x41000000u, 0x3FCCAE4Eu, 0xBF98BEE5u, 0x419438A8u, 0x4295AE2Eu},  // 8.0, 1.599069, -1.193326, 18.52766, 74.84019
-         {0x41E00000u, 0x4010FBABu, 0xBFA11BFFu, 0x420BF9C9u, 0x3FBF2316u},  // 28.0, 2.265361, -1.258667, 34.99393, 1.493258
+         {0x41700000u, 0x3F99999Au, 0x40A00000u, 0x4239E9E3u, 0x41BD5517u},  // 15.0, 1.2, 5.0, 46.4784, 23.66655
+         {0x41000000u, 0x3FCCADA3u, 0xBF98BE66u, 0x419438A8u, 0x4295AE2Eu},  // 8.0, 1.599049, -1.19331, 18.52766, 74.84019
+         {0x41E00000u, 0x4010FB32u, 0xBFA11B79u, 0x420BF9C9u, 0x3FBF2316u},  // 28.0, 2.265332, -1.258651, 34.99393, 1.493258
      },
-     {0x43469403u, 0x41D5EE40u, 0xC303BC09u, 0x42ADF7C1u}},  // 198.5782, 26.74133, -131.7345, 86.98389,
+     {0x4346932Eu, 0x41D5EE48u, 0xC303BC13u, 0x42ADF7D0u}},  // 198.5749, 26.74135, -131.7347, 86.98401
     {"lossy filter in front",
      {{"Filter", -2.0f, 2.0f, none_f}, {"LNA", 18.0f, 1.0f, 0.0f}, {"Mixer", -6.5f, 6.5f, 10.0f}},
      {
-         {0xC0000000u, 0x4000006Au, none, 0x4258285Fu, none},  // -2.0, 2.000025, -, 54.03942, -
-         {0x41800000u, 0x404000A0u, 0x4000006Au, 0x4217A8C3u, 0x415AE41Au},  // 16.0, 3.000038, 2.000025, 37.91481, 13.68069
-         {0x41180000u, 0x404BE058u, 0xC0D472BAu, 0x4100BB76u, 0x42ACA37Du},  // 9.5, 3.185568, -6.639005, 8.045767, 86.31931
+         {0xC0000000u, 0x40000000u, none, 0x4258285Fu, none},  // -2.0, 2.0, -, 54.03942, -
+         {0x41800000u, 0x40400000u, 0x40000000u, 0x4217A8C3u, 0x415AE41Au},  // 16.0, 3.0, 2.0, 37.91481, 13.68069
+         {0x41180000u, 0x404BDFAFu, 0xC0D47209u, 0x4100BB76u, 0x42ACA37Du},  // 9.5, 3.185528, -6.63892, 8.045767, 86.31931
      },
-     {0x439CF160u, 0x40371A8Cu, 0xC302D076u, 0x42A5912Bu}},  // 313.8857, 2.860995, -130.8143, 82.78353,
+     {0x439CF0A9u, 0x40371BEEu, 0xC302D081u, 0x42A59141u}},  // 313.8802, 2.86108, -130.8145, 82.7837
     {"a stage without IIP3",
      {{"LNA", 20.0f, 2.0f, -10.0f}, {"Pad", -6.0f, 6.0f, none_f}, {"Amp", 10.0f, 5.0f, 20.0f}},
      {
-         {0x41A00000u, 0x4000006Au, 0xC1200085u, 0x42A6ECCBu, 0x42C3196Du},  // 20.0, 2.000025, -10.00013, 83.46249, 97.54966
-         {0x41600000u, 0x40052E5Fu, 0xC1200085u, 0x40881FF1u, none},  // 14.0, 2.080955, -10.00013, 4.253899, -
-         {0x41C00000u, 0x40139E1Cu, 0xC121B9D6u, 0x414489B0u, 0x401CD251u},  // 24.0, 2.306525, -10.10787, 12.28362, 2.450337
+         {0x41A00000u, 0x40000000u, 0xC1200000u, 0x42A6ECCBu, 0x42C3196Du},  // 20.0, 2.0, -10.0, 83.46249, 97.54966
+         {0x41600000u, 0x40052DF1u, 0xC1200000u, 0x40881FF1u, none},  // 14.0, 2.080929, -10.0, 4.253899, -
+         {0x41C00000u, 0x40139DA2u, 0xC121B950u, 0x414489B0u, 0x401CD251u},  // 24.0, 2.306496, -10.10774, 12.28362, 2.450337
      },
-     {0x434B3B2Eu, 0x415E462Au, 0xC303B17Fu, 0x42A21D2Du}},  // 203.2312, 13.89213, -131.6933, 81.05698,
+     {0x434B3A56u, 0x415E46B0u, 0xC303B189u, 0x42A21D45u}},  // 203.2279, 13.89226, -131.6935, 81.05717
     {"twelve stages",
      {{"", -1.5f, 1.5f, none_f}, {"", 16.0f, 0.9f, 8.0f}, {"", -3.0f, 3.0f, none_f},
           {"", 12.5f, 2.5f, 14.0f}, {"", -7.0f, 7.0f, 18.0f}, {"", -2.0f, 2.0f, none_f},
           {"", 22.0f, 5.5f, 20.0f}, {"", -1.0f, 1.0f, none_f}, {"", 10.0f, 6.0f, 25.0f},
           {"", -4.5f, 4.5f, 30.0f}, {"", 30.0f, 8.0f, 35.0f}, {"", 0.0f, 0.0f, none_f}},
      {
-         {0xBFC00000u, 0x3FC000A0u, none, 0x422FFCA9u, none},  // -1.5, 1.500019, -, 43.99674, -
-         {0x41680000u, 0x40199A19u, 0x4118007Eu, 0x420AC18Fu, 0x3E39CC2Cu},  // 14.5, 2.40003, 9.50012, 34.68902, 0.1814429
-         {0x41380000u, 0x401F3189u, 0x4118007Eu, 0x4071082Bu, none},  // 11.5, 2.487398, 9.50012, 3.766124, -
-         {0x41C00000u, 0x4027B2FAu, 0x3FDADECCu, 0x40BC0962u, 0x3F68CC63u},  // 24.0, 2.620299, 1.709924, 5.876145, 0.9093687
-         {0x41880000u, 0x402A1DE8u, 0xC0D5C160u, 0x3FDA0766u, 0x40CE02C4u},  // 17.0, 2.658075, -6.679855, 1.703351, 6.437838
-         {0x41700000u, 0x402BDEC4u, 0xC0D5C160u, 0x3F9F4F68u, none},  // 15.0, 2.685472, -6.679855, 1.244611, -
-         {0x42140000u, 0x4037AF13u, 0xC0DEE36Du, 0x41097FB8u, 0x3F02E983u},  // 37.0, 2.870061, -6.965262, 8.593681, 0.5113756
-         {0x42100000u, 0x4037B0F9u, 0xC0DEE36Du, 0x3BB48B1Cu, none},  // 36.0, 2.870177, -6.965262, 0.005509747, -
-         {0x42380000u, 0x4037CC7Cu, 0xC147217Bu, 0x3DA38DA7u, 0x41A2DDA7u},  // 46.0, 2.871856, -12.44567, 0.07986002, 20.35823
-         {0x42260000u, 0x4037CE29u, 0xC18CB29Bu, 0x3B9F9F30u, 0x4280C1BAu},  // 41.5, 2.871958, -17.58721, 0.004871272, 64.37837
-         {0x428F0000u, 0x4037DBF7u, 0xC18F4D78u, 0x3D243388u, 0x40E725DEu},  // 71.5, 2.872801, -17.91283, 0.04008821, 7.223372
-         {0x428F0000u, 0x4037DBF7u, 0xC18F4D78u, 0x00000000u, none},  // 71.5, 2.872801, -17.91283, 0.0, -
+         {0xBFC00000u, 0x3FC00000u, none, 0x422FFCA9u, none},  // -1.5, 1.5, -, 43.99674, -
+         {0x41680000u, 0x4019999Au, 0x41180000u, 0x420AC18Fu, 0x3E39CC2Cu},  // 14.5, 2.4, 9.5, 34.68902, 0.1814429
+         {0x41380000u, 0x401F3104u, 0x41180000u, 0x4071082Bu, none},  // 11.5, 2.487367, 9.5, 3.766124, -
+         {0x41C00000u, 0x4027B26Fu, 0x3FDADE16u, 0x40BC0962u, 0x3F68CC63u},  // 24.0, 2.620266, 1.709903, 5.876145, 0.9093687
+         {0x41880000u, 0x402A1D5Au, 0xC0D5C0AEu, 0x3FDA0766u, 0x40CE02C4u},  // 17.0, 2.658041, -6.67977, 1.703351, 6.437838
+         {0x41700000u, 0x402BDE35u, 0xC0D5C0AEu, 0x3F9F4F68u, none},  // 15.0, 2.685437, -6.67977, 1.244611, -
+         {0x42140000u, 0x4037AE7Au, 0xC0DEE2B4u, 0x41097FB8u, 0x3F02E983u},  // 37.0, 2.870024, -6.965174, 8.593681, 0.5113756
+         {0x42100000u, 0x4037B060u, 0xC0DEE2B4u, 0x3BB48B1Cu, none},  // 36.0, 2.87014, -6.965174, 0.005509747, -
+         {0x42380000u, 0x4037CBE3u, 0xC14720D6u, 0x3DA38DA7u, 0x41A2DDA7u},  // 46.0, 2.871819, -12.44552, 0.07986002, 20.35823
+         {0x42260000u, 0x4037CD90u, 0xC18CB226u, 0x3B9F9F30u, 0x4280C1BAu},  // 41.5, 2.871922, -17.58699, 0.004871272, 64.37837
+         {0x428F0000u, 0x4037DB5Eu, 0xC18F4D01u, 0x3D243388u, 0x40E725DEu},  // 71.5, 2.872764, -17.9126, 0.04008821, 7.223372
+         {0x428F0000u, 0x4037DB5Eu, 0xC18F4D01u, 0x00000000u, none},  // 71.5, 2.872764, -17.9126, 0.0, -
      },
-     {0x4387F65Au, 0x42565944u, 0xC3032088u, 0x4296F3CCu}},  // 271.9246, 53.58717, -131.1271, 75.47617,
+     {0x4387F5BFu, 0x42565980u, 0xC3032093u, 0x4296F3EEu}},  // 271.9199, 53.5874, -131.1272, 75.47643
     {"perfect stage after the LNA",
      {{"LNA", 15.0f, 1.2f, 5.0f}, {"", 0.0f, 0.0f, none_f}},
      {
-         {0x41700000u, 0x3F999A1Au, 0x40A00085u, 0x42C80000u, 0x42C80000u},  // 15.0, 1.200015, 5.000063, 100.0, 100.0
-         {0x41700000u, 0x3F999A1Au, 0x40A00085u, 0x00000000u, none},  // 15.0, 1.200015, 5.000063, 0.0, -
+         {0x41700000u, 0x3F99999Au, 0x40A00000u, 0x42C80000u, 0x42C80000u},  // 15.0, 1.2, 5.0, 100.0, 100.0
+         {0x41700000u, 0x3F99999Au, 0x40A00000u, 0x00000000u, none},  // 15.0, 1.2, 5.0, 0.0, -
      },
-     {0x42B89773u, 0x41A00021u, 0xC304CCC3u, 0x42B7BBB4u}},  // 92.2958, 20.00006, -132.7999, 91.86661,
+     {0x42B896C3u, 0x41A00000u, 0xC304CCCDu, 0x42B7BBBCu}},  // 92.29446, 20.0, -132.8, 91.86667
     {"a 20 dB LNA in front",
      {{"LNA", 20.0f, 1.0f, none_f}, {"Receiver", 0.0f, 10.0f, 10.0f}},
      {
-         {0x41A00000u, 0x3F80006Au, none, 0x429469BDu, none},  // 20.0, 1.000013, -, 74.20652, -
-         {0x41A00000u, 0x3FA662FDu, 0xC1200085u, 0x41CE590Bu, 0x42C80000u},  // 20.0, 1.299896, -10.00013, 25.79348, 100.0
+         {0x41A00000u, 0x3F800000u, none, 0x429469BDu, none},  // 20.0, 1.0, -, 74.20652, -
+         {0x41A00000u, 0x3FA66272u, 0xC1200000u, 0x41CE590Bu, 0x42C80000u},  // 20.0, 1.299879, -10.0, 25.79348, 100.0
      },
-     {0x42CA6135u, 0x411FFF7Bu, 0xC304B332u, 0x42A3998Du}},  // 101.1899, 9.999873, -132.7, 81.7999,
+     {0x42CA6071u, 0x41200000u, 0xC304B33Bu, 0x42A399A4u}},  // 101.1884, 10.0, -132.7001, 81.80008
     {"a gain that overflows the single range",
      {{"", 40000.0f, 3.0f, 0.0f}, {"", 0.0f, 3.0f, 0.0f}},
      {
-         {0x471C4000u, 0x404000A0u, 0x00000000u, 0x42C80000u, 0x00000000u},  // 40000.0, 3.000038, 0.0, 100.0, 0.0
-         {0x471C4000u, 0x404000A0u, 0xC71C4082u, 0x00000000u, 0x42C80000u},  // 40000.0, 3.000038, -40000.51, 0.0, 100.0
+         {0x471C4000u, 0x40400000u, 0x00000000u, 0x42C80000u, 0x00000000u},  // 40000.0, 3.0, 0.0, 100.0, 0.0
+         {0x471C4000u, 0x40400000u, 0xC71C4000u, 0x00000000u, 0x42C80000u},  // 40000.0, 3.0, -40000.0, 0.0, 100.0
      },
-     {0x439050CAu, 0xBF020000u, 0xC302FFF5u, 0xC6CFA758u}},  // 288.6312, -0.5078125, -130.9998, -26579.67
+     {0x43905023u, 0x00000000u, 0xC3030000u, 0xC6CFA6ABu}},  // 288.6261, 0.0, -131.0, -26579.33
     // A gain that overflows the extended range: see AFailureLeavesItsFieldsEmptyAndSaysWhy.
 };
 
@@ -278,59 +279,59 @@ const FullChain full_chains[] = {
       {"Mixer", -7.0f, 7.0f, 10.0f, none_f, 3.0f}, {"IF", 20.0f, 3.0f, none_f, 35.0f, 20.0f}},
      settings(-30.0f, 10.0f, none_f),
      {
-         {0x3FC00000u, 0x40A00000u, 0x40800000u, 0x4080006Au, 0x40F79836u, 0xC1700000u, 0xC2EAFFEDu, 0xC2AA0010u, 0x42040000u},  // 1.5, 5.0, 4.0, 4.000051, 7.73733, -15.0, -117.4999, -85.00012, 33.0
-         {0x4000006Au, none, none, 0x4080006Au, none, 0xC1880000u, 0xC2EEE2FFu, 0xC2AE0010u, none},  // 2.000025, -, -, 4.000051, -, -17.0, -119.4434, -87.00012, -
-         {0x40E00000u, 0x41200000u, 0x41300000u, 0xC03E49FCu, 0x41F66C46u, 0xC1C00000u, 0xC2FBBEA7u, 0xC29971B3u, 0x41D80000u},  // 7.0, 10.0, 11.0, -2.973266, 30.80287, -24.0, -125.8724, -76.72207, 27.0
-         {0x40400000u, 0x41700000u, 0x3F800000u, 0xC0E3A75Au, 0x4275D6D6u, 0xC0800000u, 0xC2D281BEu, 0xC2610BB4u, 0x41C00000u},  // 3.0, 15.0, 1.0, -7.114179, 61.4598, -4.0, -105.2534, -56.26143, 24.0
+         {0x3FC00000u, 0x40A00000u, 0x40800000u, 0x40800000u, 0x40F79836u, 0xC1700000u, 0xC2EB0000u, 0xC2AA0000u, 0x42040000u},  // 1.5, 5.0, 4.0, 4.0, 7.73733, -15.0, -117.5, -85.0, 33.0
+         {0x40000000u, none, none, 0x40800000u, none, 0xC1880000u, 0xC2EEE313u, 0xC2AE0000u, none},  // 2.0, -, -, 4.0, -, -17.0, -119.4435, -87.0, -
+         {0x40E00000u, 0x41200000u, 0x41300000u, 0xC03E495Eu, 0x41F66C46u, 0xC1C00000u, 0xC2FBBEBBu, 0xC29971BFu, 0x41D80000u},  // 7.0, 10.0, 11.0, -2.973228, 30.80287, -24.0, -125.8725, -76.72216, 27.0
+         {0x40400000u, 0x41700000u, 0x3F800000u, 0xC0E3A69Du, 0x4275D6D6u, 0xC0800000u, 0xC2D281D4u, 0xC2610BCDu, 0x41C00000u},  // 3.0, 15.0, 1.0, -7.114089, 61.4598, -4.0, -105.2536, -56.26152, 24.0
      },
-     {0x402FC61Eu, 0x437FD065u, 0xC077A263u, 0x41B10BB4u, 0xC0E3A75Au, 0x418F162Au, 0xC30340DFu, 0xC2F281BEu}},  // 2.746467, 255.814, -3.869286, 22.13071, -7.114179, 17.88582, -131.2534, -121.2534
+     {0x402FC589u, 0x437FCF41u, 0xC077A195u, 0x41B10BCDu, 0xC0E3A69Du, 0x418F1659u, 0xC30340EAu, 0xC2F281D4u}},  // 2.746432, 255.8096, -3.869237, 22.13076, -7.114089, 17.88591, -131.2536, -121.2536
     {"one stage with an OP1dB",
      {{"", 20.0f, 3.0f, none_f, none_f, 10.0f}},
      settings(-50.0f, none_f, none_f),
      {
-         {0x40400000u, none, 0xC1100000u, 0xC1100078u, 0x42C80000u, 0xC1F00000u, 0xC2DDFFEAu, none, 0x42200000u},  // 3.0, -, -9.0, -9.000114, 100.0, -30.0, -110.9998, -, 40.0
+         {0x40400000u, none, 0xC1100000u, 0xC1100000u, 0x42C80000u, 0xC1F00000u, 0xC2DE0000u, none, 0x42200000u},  // 3.0, -, -9.0, -9.0, 100.0, -30.0, -111.0, -, 40.0
      },
-     {0x404000A0u, 0x439050CAu, none, none, 0xC1100078u, 0x411FFF88u, 0xC302FFF5u, 0xC302FFF5u}},  // 3.000038, 288.6312, -, -, -9.000114, 9.999886, -130.9998, -130.9998
+     {0x40400000u, 0x43905023u, none, none, 0xC1100000u, 0x41200000u, 0xC3030000u, 0xC3030000u}},  // 3.0, 288.6261, -, -, -9.0, 10.0, -131.0, -131.0
     {"a 2 dB pad at 290 K",
      {{"Pad", -2.0f, none_f, none_f}},
      settings(none_f, none_f, none_f),
      {
-         {0x4000006Au, none, none, none, none, none, 0xC305FFF4u, none, none},  // 2.000025, -, -, -, -, -, -133.9998, -, -
+         {0x40000000u, none, none, none, none, none, 0xC3060000u, none, none},  // 2.0, -, -, -, -, -, -134.0, -, -
      },
-     {0x400000D4u, 0x43299FD7u, none, none, none, none, 0xC303FFF4u, 0xC303FFF4u}},  // 2.000051, 169.6244, -, -, -, -, -131.9998, -131.9998
+     {0x40000000u, 0x43299E78u, none, none, none, none, 0xC3040000u, 0xC3040000u}},  // 2.0, 169.619, -, -, -, -, -132.0, -132.0
     {"a loss of 2 at 150 K",
      {{"Pad", -3.0103f, none_f, none_f}},
      settings(none_f, none_f, 150.0f),
      {
-         {0x3FE7C0C0u, none, none, none, none, none, 0xC3073318u, none, none},  // 1.81057, -, -, -, -, -, -135.1996, -, -
+         {0x3FE7BFFFu, none, none, none, none, none, 0xC3073323u, none, none},  // 1.810547, -, -, -, -, -, -135.1998, -, -
      },
-     {0x3FE7C181u, 0x43160131u, none, none, none, none, 0xC3043075u, 0xC3043075u}},  // 1.810593, 150.0047, -, -, -, -, -132.1893, -132.1893
+     {0x3FE7BFFFu, 0x43160000u, none, none, none, none, 0xC3043080u, 0xC3043080u}},  // 1.810547, 150.0, -, -, -, -, -132.1895, -132.1895
     {"driven into compression",
      {{"LNA", 15.0f, 1.2f, 5.0f, none_f, 5.0f}, {"Filter", -6.0f, none_f, none_f},
       {"Amp", 20.0f, 4.0f, none_f, 30.0f, 18.0f}},
      settings(-5.0f, 3.0f, 320.0f),
      {
-         {0x3F99999Au, 0x40A00000u, 0xC1100000u, 0xC1100078u, 0x4231134Au, 0x41200000u, 0xC2EB9987u, 0xC1200084u, 0xC0A00000u},  // 1.2, 5.0, -9.0, -9.000114, 44.26884, 10.0, -117.7999, -10.00013, -5.0
-         {0x40CA5F11u, none, none, 0xC1100078u, none, 0x40800000u, 0xC2F6F0A4u, 0xC1800042u, none},  // 6.324105, -, -, -9.000114, -, 4.0, -123.47, -16.00013, -
-         {0x40800000u, 0x41200000u, 0xBF800000u, 0xC148A079u, 0x425EECB6u, 0x41C00000u, 0xC2CDD95Du, 0x416E92B8u, 0xC0C00000u},  // 4.0, 10.0, -1.0, -12.53918, 55.73116, 24.0, -102.9245, 14.91082, -6.0
+         {0x3F99999Au, 0x40A00000u, 0xC1100000u, 0xC1100000u, 0x4231134Au, 0x41200000u, 0xC2EB999Au, 0xC1200000u, 0xC0A00000u},  // 1.2, 5.0, -9.0, -9.0, 44.26884, 10.0, -117.8, -10.0, -5.0
+         {0x40CA5E69u, none, none, 0xC1100000u, none, 0x40800000u, 0xC2F6F0B8u, 0xC1800000u, none},  // 6.324025, -, -, -9.0, -, 4.0, -123.4702, -16.0, -
+         {0x40800000u, 0x41200000u, 0xBF800000u, 0xC1489FD2u, 0x425EECB6u, 0x41C00000u, 0xC2CDD972u, 0x416E92ACu, 0xC0C00000u},  // 4.0, 10.0, -1.0, -12.53902, 55.73116, 24.0, -102.9247, 14.91081, -6.0
      },
-     {0x4004D251u, 0x4331A95Cu, 0xBEE92B8Eu, 0x41E45B52u, 0xC148A079u, 0x41775F87u, 0xC303ECAEu, 0xC300ECAEu}},  // 2.075337, 177.6616, -0.4554104, 28.54459, -12.53918, 15.46082, -131.9245, -128.9245
+     {0x4004D1C7u, 0x4331A873u, 0xBEE92ACCu, 0x41E45B55u, 0xC1489FD2u, 0x4177602Eu, 0xC303ECB9u, 0xC300ECB9u}},  // 2.075304, 177.658, -0.4554046, 28.5446, -12.53902, 15.46098, -131.9247, -128.9247
     {"an OIP3 stage at G 20",
      {{"LNA", 12.0f, 1.0f, 0.0f, none_f, 10.0f}, {"Amp", 20.0f, 5.0f, none_f, 30.0f, 15.0f}},
      settings(-40.0f, none_f, none_f),
      {
-         {0x3F800000u, 0x00000000u, 0xBF800000u, 0xBF80006Au, 0x40442E94u, 0xC1E00000u, 0xC2F1FFEEu, 0xC2D80000u, 0x42180000u},  // 1.0, 0.0, -1.0, -1.000013, 3.065343, -28.0, -120.9999, -108.0, 38.0
-         {0x40A00000u, 0x41200000u, 0xC0800000u, 0xC1811554u, 0x42C1DE8Bu, 0xC1000000u, 0xC2C91B23u, 0xC29F8089u, 0x41B80000u},  // 5.0, 10.0, -4.0, -16.13541, 96.93465, -8.0, -100.553, -79.75105, 23.0
+         {0x3F800000u, 0x00000000u, 0xBF800000u, 0xBF800000u, 0x40442E94u, 0xC1E00000u, 0xC2F20000u, 0xC2D80000u, 0x42180000u},  // 1.0, 0.0, -1.0, -1.0, 3.065343, -28.0, -121.0, -108.0, 38.0
+         {0x40A00000u, 0x41200000u, 0xC0800000u, 0xC18114E9u, 0x42C1DE8Bu, 0xC1000000u, 0xC2C91B36u, 0xC29F8096u, 0x41B80000u},  // 5.0, 10.0, -4.0, -16.13521, 96.93465, -8.0, -100.5531, -79.75114, 23.0
      },
-     {0x3FB932FBu, 0x42E54F52u, 0xC083FBBAu, 0x41DF0112u, 0xC1811554u, 0x416DD558u, 0xC3048D92u, 0xC3048D92u}},  // 1.446868, 114.6549, -4.124478, 27.87552, -16.13541, 14.86459, -132.553, -132.553
+     {0x3FB93261u, 0x42E54E72u, 0xC083FB4Cu, 0x41DF012Du, 0xC18114E9u, 0x416DD62Eu, 0xC3048D9Bu, 0xC3048D9Bu}},  // 1.44685, 114.6532, -4.124426, 27.87557, -16.13521, 14.86479, -132.5531, -132.5531
     {"the same OIP3 stage at G 10",
      {{"LNA", 12.0f, 1.0f, 0.0f, none_f, 10.0f}, {"Amp", 10.0f, 5.0f, none_f, 30.0f, 15.0f}},
      settings(-40.0f, none_f, none_f),
      {
-         {0x3F800000u, 0x00000000u, 0xBF800000u, 0xBF80006Au, 0x41C033D4u, 0xC1E00000u, 0xC2F1FFEEu, 0xC2D80000u, 0x42180000u},  // 1.0, 0.0, -1.0, -1.000013, 24.02531, -28.0, -120.9999, -108.0, 38.0
-         {0x40A00000u, 0x41A00000u, 0x40C00000u, 0xC0E63059u, 0x4297F30Bu, 0xC1900000u, 0xC2DD1B23u, 0xC2C171BCu, 0x42040000u},  // 5.0, 20.0, 6.0, -7.193402, 75.97469, -18.0, -110.553, -96.72214, 33.0
+         {0x3F800000u, 0x00000000u, 0xBF800000u, 0xBF800000u, 0x41C033D4u, 0xC1E00000u, 0xC2F20000u, 0xC2D80000u, 0x42180000u},  // 1.0, 0.0, -1.0, -1.0, 24.02531, -28.0, -121.0, -108.0, 38.0
+         {0x40A00000u, 0x41A00000u, 0x40C00000u, 0xC0E62F99u, 0x4297F30Bu, 0xC1900000u, 0xC2DD1B36u, 0xC2C171BFu, 0x42040000u},  // 5.0, 20.0, 6.0, -7.19331, 75.97469, -18.0, -110.5531, -96.72216, 33.0
      },
-     {0x3FB932FBu, 0x42E54F52u, 0xBF2390D1u, 0x41AAE379u, 0xC0E63059u, 0x415CE7D4u, 0xC3048D92u, 0xC3048D92u}},  // 1.446868, 114.6549, -0.6389285, 21.36107, -7.193402, 13.8066, -132.553, -132.553
+     {0x3FB93261u, 0x42E54E72u, 0xBF239049u, 0x41AAE37Eu, 0xC0E62F99u, 0x415CE834u, 0xC3048D9Bu, 0xC3048D9Bu}},  // 1.44685, 114.6532, -0.6389204, 21.36108, -7.19331, 13.80669, -132.5531, -132.5531
 };
 
 TEST(LineupFigures, CompressionLevelsAndSensitivityMatchTheReference) {
@@ -433,6 +434,134 @@ TEST(LineupFigures, TextbookCrossChecksOfTheNewFigures) {
         EXPECT_FALSE(s.levels.Pout || s.levels.IM3 || s.levels.Headroom);
     }
     EXPECT_EQ(bits_of(quiet.Sensitivity), bits_of(quiet.Pn));
+}
+
+ChainSettings second_order(float Pin, calc::ImSum sum) {
+    ChainSettings chain = settings(Pin, none_f, none_f);
+    chain.IMsum = sum;
+    return chain;
+}
+
+using calc::ImSum;
+
+struct SecondOrderChain {
+    const char* name;
+    std::vector<Stage> stages;
+    ChainSettings settings;
+    // Per stage: its own IIP2 and OIP2 in use, the running IIP3 and its share,
+    // the running IIP2 and its share, the levels IM3 and IM2; and whether its
+    // levels are extrapolated.
+    std::vector<std::pair<std::array<Bits, 8>, bool>> stage;
+    // IIP3, OIP3, IIP2, OIP2, Pn, DR, DR2 of the chain (B = 10 kHz).
+    std::array<Bits, 7> totals;
+};
+
+// python3 tools/expected_lineup.py (the second order)
+const SecondOrderChain second_order_chains[] = {
+    {"the receiver, coherent",
+     {{"LNA", 15.0f, 1.0f, 5.0f, none_f, 18.0f, 40.0f}, {"filter", -2.0f, none_f, none_f},
+      {"mixer", -7.0f, 7.0f, 10.0f, none_f, 3.0f, 55.0f}, {"IF", 20.0f, 3.0f, none_f, 35.0f, 20.0f}},
+     second_order(-50.0f, ImSum::coherent),
+     {
+         {{0x42200000u, 0x425C0000u, 0x40A00000u, 0x414F95CCu, 0x42200000u, 0x425EECB6u, 0xC3110000u, 0xC2FA0000u}, false},  // 40.0, 55.0, 5.0, 12.97407, 40.0, 55.73116, -145.0, -125.0
+         {{none, none, 0x40A00000u, none, 0x42200000u, none, 0xC3130000u, 0xC2FE0000u}, false},  // -, -, 5.0, -, 40.0, -, -147.0, -127.0
+         {{0x425C0000u, 0x42400000u, 0xC068E412u, 0x42A3B8C2u, 0x420BB017u, 0x4231134Au, 0xC308B8DFu, 0xC300EC06u}, false},  // 55.0, 48.0, -3.63892, 81.86086, 34.92196, 44.26884, -136.7222, -128.922
+         {{none, none, 0xC077A195u, 0x40A54843u, 0x420BB017u, none, 0xC2E885E6u, 0xC2D9D80Cu}, false},  // -, -, -3.869237, 5.165071, 34.92196, -, -116.2615, -108.922
+     },
+     {0xC077A195u, 0x41B10BCDu, 0x420BB017u, 0x4273B017u, 0xC3039F93u, 0x42AA56BCu, 0x42A68B99u}},  // -3.869237, 22.13076, 34.92196, 60.92196, -131.6233, 85.1694, 83.27265
+    {"the receiver, power sum",
+     {{"LNA", 15.0f, 1.0f, 5.0f, none_f, 18.0f, 40.0f}, {"filter", -2.0f, none_f, none_f},
+      {"mixer", -7.0f, 7.0f, 10.0f, none_f, 3.0f, 55.0f}, {"IF", 20.0f, 3.0f, none_f, 35.0f, 20.0f}},
+     second_order(-50.0f, ImSum::power),
+     {
+         {{0x42200000u, 0x425C0000u, 0x40A00000u, 0x401C3703u, 0x42200000u, 0x42754136u, 0xC3110000u, 0xC2FA0000u}, false},  // 40.0, 55.0, 5.0, 2.440858, 40.0, 61.31368, -145.0, -125.0
+         {{none, none, 0x40A00000u, none, 0x42200000u, none, 0xC3130000u, 0xC2FE0000u}, false},  // -, -, 5.0, -, 40.0, -, -147.0, -127.0
+         {{0x425C0000u, 0x42400000u, 0xC04372A0u, 0x42C25837u, 0x42178096u, 0x421ABECAu, 0xC309E46Bu, 0xC303E026u}, false},  // 55.0, 48.0, -3.053871, 97.17229, 37.87557, 38.68632, -137.8923, -131.8756
+         {{none, none, 0xC043FC86u, 0x3EC6112Fu, 0x42178096u, none, 0xC2EBC038u, 0xC2DFC04Bu}, false},  // -, -, -3.062288, 0.3868499, 37.87557, -, -117.8754, -111.8756
+     },
+     {0xC043FC86u, 0x41B7806Fu, 0x42178096u, 0x427F8096u, 0xC3039F93u, 0x42AB6A2Cu, 0x42A97FB8u}},  // -3.062288, 22.93771, 37.87557, 63.87557, -131.6233, 85.70737, 84.74945
+    {"the receiver at Pin -5",
+     {{"LNA", 15.0f, 1.0f, 5.0f, none_f, 18.0f, 40.0f}, {"filter", -2.0f, none_f, none_f},
+      {"mixer", -7.0f, 7.0f, 10.0f, none_f, 3.0f, 55.0f}, {"IF", 20.0f, 3.0f, none_f, 35.0f, 20.0f}},
+     second_order(-5.0f, ImSum::coherent),
+     {
+         {{0x42200000u, 0x425C0000u, 0x40A00000u, 0x414F95CCu, 0x42200000u, 0x425EECB6u, 0xC1200000u, 0xC20C0000u}, false},  // 40.0, 55.0, 5.0, 12.97407, 40.0, 55.73116, -10.0, -35.0
+         {{none, none, 0x40A00000u, none, 0x42200000u, none, 0xC1400000u, 0xC2140000u}, false},  // -, -, 5.0, -, 40.0, -, -12.0, -37.0
+         {{0x425C0000u, 0x42400000u, 0xC068E412u, 0x42A3B8C2u, 0x420BB017u, 0x4231134Au, 0xBFDC6FB8u, 0xC21BB017u}, false},  // 55.0, 48.0, -3.63892, 81.86086, 34.92196, 44.26884, -1.722159, -38.92196
+         {{none, none, 0xC077A195u, 0x40A54843u, 0x420BB017u, none, 0x4195E866u, 0xC197602Eu}, true},  // -, -, -3.869237, 5.165071, 34.92196, -, 18.73848, -18.92196
+     },
+     {0xC077A195u, 0x41B10BCDu, 0x420BB017u, 0x4273B017u, 0xC3039F93u, 0x42AA56BCu, 0x42A68B99u}},  // -3.869237, 22.13076, 34.92196, 60.92196, -131.6233, 85.1694, 83.27265
+    {"an OIP2 stage after an LNA, power sum",
+     {{"LNA", 12.0f, 1.5f, 0.0f, none_f, 10.0f, 35.0f},
+      {"Amp", 20.0f, 4.0f, none_f, 30.0f, 15.0f, none_f, 60.0f}},
+     second_order(-40.0f, ImSum::power),
+     {
+         {{0x420C0000u, 0x423C0000u, 0x00000000u, 0x41E3CC3Du, 0x420C0000u, 0x418511EDu, 0xC2D80000u, 0xC2CE0000u}, false},  // 35.0, 47.0, 0.0, 28.47473, 35.0, 16.63375, -108.0, -103.0
+         {{0x42200000u, 0x42700000u, 0xC02E92ADu, 0x428F0CF1u, 0x41D9ADE1u, 0x42A6BB85u, 0xC2A516D5u, 0xC2966B78u}, false},  // 40.0, 60.0, -2.727702, 71.52528, 27.2099, 83.36625, -82.54459, -75.2099
+     },
+     {0xC02E92ADu, 0x41EA2DAAu, 0x41D9ADE1u, 0x426CD6F0u, 0xC3043758u, 0x42ACA6BCu, 0x429F6D14u}},  // -2.727702, 29.2723, 27.2099, 59.2099, -132.2162, 86.32565, 79.71304
+    {"the IF amplifier alone by its OIP2",
+     {{"IF", 20.0f, 3.0f, none_f, 35.0f, 20.0f, none_f, 62.0f}},
+     settings(-30.0f, none_f, none_f),
+     {
+         {{0x42280000u, 0x42780000u, 0x41700000u, 0x42C80000u, 0x42280000u, 0x42C80000u, 0xC2C80000u, 0xC2A40000u}, false},  // 42.0, 62.0, 15.0, 100.0, 42.0, 100.0, -100.0, -82.0
+     },
+     {0x41700000u, 0x420C0000u, 0x42280000u, 0x42780000u, 0xC3030000u, 0x42C2AAABu, 0x42AD0000u}},  // 15.0, 35.0, 42.0, 62.0, -131.0, 97.33334, 86.5
+};
+
+TEST(LineupFigures, SecondOrderAndTheImSumMatchTheReference) {
+    for (const SecondOrderChain& chain : second_order_chains) {
+        SCOPED_TRACE(chain.name);
+        const Figures figures = lineup_figures(chain.stages, chain.settings, 10.0f);
+        EXPECT_EQ(figures.failure, "");
+        ASSERT_EQ(figures.stages.size(), chain.stage.size());
+        for (std::size_t k = 0; k < chain.stage.size(); ++k) {
+            SCOPED_TRACE("stage " + std::to_string(k + 1));
+            const StageFigures& s = figures.stages[k];
+            const std::array<Bits, 8> got{bits_of(s.stage_IIP2), bits_of(s.stage_OIP2), bits_of(s.IIP3),
+                                          bits_of(s.ip3_share),  bits_of(s.IIP2),       bits_of(s.ip2_share),
+                                          bits_of(s.levels.IM3), bits_of(s.levels.IM2)};
+            EXPECT_EQ(got, chain.stage[k].first);
+            EXPECT_EQ(s.extrapolated, chain.stage[k].second);
+        }
+        const std::array<Bits, 7> totals{bits_of(figures.IIP3), bits_of(figures.OIP3), bits_of(figures.IIP2),
+                                         bits_of(figures.OIP2), bits_of(figures.Pn),   bits_of(figures.DR),
+                                         bits_of(figures.DR2)};
+        EXPECT_EQ(totals, chain.totals);
+    }
+}
+
+// The receiver worked by hand: the figures to 0.01 dB, coherent and as a
+// power sum, and the lineup's exact decibels on a stage's own figures.
+TEST(LineupFigures, TheSecondOrderReceiverAsAHandCalculationGivesIt) {
+    const SecondOrderChain& coherent = second_order_chains[0];
+    const Figures f = lineup_figures(coherent.stages, coherent.settings, 10.0f);
+    EXPECT_NEAR(*f.IIP3, -3.869, 0.01);
+    EXPECT_NEAR(*f.OIP3, 22.131, 0.01);
+    EXPECT_NEAR(*f.IIP2, 34.922, 0.01);
+    EXPECT_NEAR(*f.OIP2, 60.922, 0.01);
+    EXPECT_NEAR(*f.stages[2].IIP2, 34.922, 0.01);
+    EXPECT_NEAR(*f.stages[2].levels.IM2, -128.92, 0.01);
+    EXPECT_NEAR(*f.stages[3].levels.IM3, -116.26, 0.01);
+    EXPECT_NEAR(*f.stages[3].levels.IM2, -108.92, 0.01);
+    EXPECT_NEAR(*f.NF, 2.377, 0.01);
+    EXPECT_NEAR(*f.Pn, -131.62, 0.01);
+    EXPECT_NEAR(*f.DR, 85.17, 0.01);
+    EXPECT_NEAR(*f.DR2, 83.27, 0.01);
+    // 10 lg of 10^(x/10) gives x back: the first stage's running figures
+    // are its own.
+    EXPECT_EQ(f.stages[0].NF, 1.0f);
+    EXPECT_EQ(f.stages[0].IIP3, 5.0f);
+    EXPECT_EQ(f.stages[0].IIP2, 40.0f);
+
+    const SecondOrderChain& power = second_order_chains[1];
+    const Figures p = lineup_figures(power.stages, power.settings, 10.0f);
+    EXPECT_NEAR(*p.IIP3, -3.062, 0.01);
+    EXPECT_NEAR(*p.IIP2, 37.876, 0.01);
+    // Two stages of OIP3 30 and 40 dBm, G 10 and 20 dB.
+    const std::vector<Stage> pair{{"", 10.0f, 1.0f, none_f, 30.0f}, {"", 20.0f, 1.0f, none_f, 40.0f}};
+    EXPECT_NEAR(*lineup_figures(pair, second_order(-50.0f, ImSum::coherent), 10.0f).IIP3, 9.586, 0.001);
+    EXPECT_NEAR(*lineup_figures(pair, second_order(-50.0f, ImSum::power), 10.0f).IIP3, 9.979, 0.001);
 }
 
 TEST(LineupFigures, AnAmplifierWithoutItsNfLeavesTheNoiseTotalsEmpty) {

@@ -935,7 +935,7 @@ TEST(LineupReport, StagesAndSettingsInPlaceOfTheFileAndSaved) {
     EXPECT_EQ(ran.status, status_done) << ran.err;
     EXPECT_EQ(read_file(kept), lineup::lineup_file_text({lineup::Stage("LNA", 15.0f, 1.2f, 5.0f),
                                                           lineup::Stage("mixer", 10.0f, 8.0f, std::nullopt)},
-                                                         {-40.0f, std::nullopt, 300.0f}));
+                                                         {-40.0f, std::nullopt, 300.0f, std::nullopt}));
     ran = run_line({"--print", "--get", "lineup.Pin,lineup.Tphys,lineup.SNR", "-f", values, "B=10"});
     EXPECT_EQ(ran.out, "-40\n300\n0\n");
 
@@ -945,14 +945,14 @@ TEST(LineupReport, StagesAndSettingsInPlaceOfTheFileAndSaved) {
     EXPECT_EQ(ran.status, status_done) << ran.err;
     EXPECT_EQ(read_file(kept), lineup::lineup_file_text({lineup::Stage("a,b", -2.0f, std::nullopt, std::nullopt),
                                                           lineup::Stage("", 20.0f, 3.0f, std::nullopt, 30.0f)},
-                                                         {std::nullopt, 6.0f, std::nullopt}));
+                                                         {std::nullopt, 6.0f, std::nullopt, std::nullopt}));
     EXPECT_NE(ran.out.find(" 1 a,b "), std::string::npos) << ran.out;
 
     // No file yet and a setting alone: the lineup file is made.
     TempDir fresh;
     ran = run_line({"--print", "--save", "-f", fresh.file("x.dat"), "B=1", "Poff=1", "Pon=2", "SNR=3"});
     EXPECT_EQ(ran.status, status_done) << ran.err;
-    EXPECT_EQ(read_file(fresh.file("x.lineup")), lineup::lineup_file_text({}, {std::nullopt, 3.0f, std::nullopt}));
+    EXPECT_EQ(read_file(fresh.file("x.lineup")), lineup::lineup_file_text({}, {std::nullopt, 3.0f, std::nullopt, std::nullopt}));
 }
 
 TEST(JsonReport, ShortestTextOfTheSingle) {

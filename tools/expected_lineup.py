@@ -1,22 +1,68 @@
 #!/usr/bin/env python3
 """Expected stored singles for the lineup tests, computed independently of
 the C++ code: mpmath at a 64-bit significand, each stored result rounded to
-single precision by hand (the helpers of tools/expected_singles.py).
+single precision by hand (the helpers of tools/expected_singles.py). The
+lineup's decibels are exact, 10 lg x (the panels' 4.343 ln x is not used here).
 
 For each chain of CHAINS it prints, per stage, the running G, NF and IIP3 and
 the two shares, then the chain's T, OIP3, Pn and DR; for each chain of
 FULL_CHAINS (stages with passive NF, OIP3 and OP1dB entries, and the chain
 settings Pin, SNR, Tphys) the stage's own NF, IIP3 and IP1dB, the running
 IP1dB and its share, the node levels Pout, Noise, IM3 and Headroom, then the
-chain's NF, T, IIP3, OIP3, IP1dB, OP1dB, Pn and sensitivity. Bit patterns in
-the form the tables in tests/lineup_figures_test.cpp use ("none" for an empty
-field). Run: python3 tools/expected_lineup.py
+chain's NF, T, IIP3, OIP3, IP1dB, OP1dB, Pn and sensitivity; for each chain
+of SECOND_ORDER_CHAINS (stages with IIP2 or OIP2 entries, the IM sum coherent
+or power) the stage's own IIP2 and OIP2, the running IIP3 and IIP2 with their
+shares, the levels IM3 and IM2 and whether the levels are extrapolated, then
+the chain's IIP3, OIP3, IIP2, OIP2, Pn, DR and DR2. Bit patterns in the form
+the tables in tests/lineup_figures_test.cpp use ("none" for an empty field).
+Run: python3 tools/expected_lineup.py
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from expected_singles import DB, Failure, bits, divide, f, ln, mp, mpf, nf_to_t, power, single  # noqa: E402
+from expected_singles import Failure, bits, divide, f, mp, mpf, nf_to_t, power, single  # noqa: E402
+
+
+def dB(x):
+    """The lineup's decibels of a ratio: 10 lg x, exactly."""
+    if not x > 0:
+        raise Failure("log of a number not above zero")
+    return mpf(10) * mp.log10(x)
+
+
+# How the terms t(k) = G_before(k) / P(k) of the stages with a point add:
+# each contributes t^q and 1/P = (sum)^(1/q). The share is contribution / sum.
+PLAIN, SQUARES, ROOTS = "plain", "squares", "roots"
+IP3_FORM = {"coherent": PLAIN, "power": SQUARES}
+IP2_FORM = {"coherent": ROOTS, "power": PLAIN}
+
+
+def contribution(term, form):
+    return {PLAIN: term, SQUARES: term * term, ROOTS: mp.sqrt(term)}[form]
+
+
+def inverse_of(total, form):
+    return {PLAIN: total, SQUARES: mp.sqrt(total), ROOTS: total * total}[form]
+
+
+def running_points(points, gains, form):
+    """The running point (dBm) at each stage from the first that has one, and
+    each such stage's share (%), for the stage points (dBm or None)."""
+    def before(k):
+        return mpf(1) if k == 0 else power(f(10), gains[k - 1] / f(10))
+
+    parts = [None] * len(points)
+    running = [None] * len(points)
+    total = mpf(0)
+    for k, point in enumerate(points):
+        if point is not None:
+            parts[k] = contribution(divide(before(k), power(f(10), point / f(10))), form)
+            total = total + parts[k]
+        if any(p is not None for p in points[: k + 1]):
+            running[k] = single(dB(divide(mpf(1), inverse_of(total, form))))
+    shares = [None if part is None else single(f(100) * part / total) for part in parts]
+    return running, shares
 
 B = "10"  # kHz, panel 2's bandwidth in every case
 
@@ -39,7 +85,7 @@ CHAINS = {
 }
 
 
-def lineup(stages):
+def lineup(stages, im_sum="coherent"):
     rows = [dict() for _ in stages]
     gains = []
     total = mpf(0)
@@ -61,29 +107,24 @@ def lineup(stages):
         else:
             excess.append(divide(stage_factor - f(1), before(k)))
             factor = factor + excess[-1]
-        rows[k]["NF"] = single(ln(factor) * DB)
+        rows[k]["NF"] = single(dB(factor))
     chain_excess = factor - f(1)
     if chain_excess != 0:
         for k in range(len(stages)):
             rows[k]["noise"] = single(f(100) * excess[k] / chain_excess)
 
-    terms = [None] * len(stages)
-    inverse = mpf(0)
-    for k, (_, _, IIP3) in enumerate(stages):
-        if IIP3 is not None:
-            terms[k] = divide(before(k), power(f(10), IIP3 / f(10)))
-            inverse = inverse + terms[k]
-        if inverse != 0 or IIP3 is not None:
-            rows[k]["IIP3"] = single(ln(divide(mpf(1), inverse)) * DB)
+    running, shares = running_points([IIP3 for _, _, IIP3 in stages], gains, IP3_FORM[im_sum])
     for k in range(len(stages)):
-        if terms[k] is not None:
-            rows[k]["ip3"] = single(f(100) * terms[k] / inverse)
+        if running[k] is not None:
+            rows[k]["IIP3"] = running[k]
+        if shares[k] is not None:
+            rows[k]["ip3"] = shares[k]
 
     last = rows[-1]
     totals = {"T": nf_to_t(last["NF"])}
     if "IIP3" in last:
         totals["OIP3"] = single(last["IIP3"] + last["G"])
-    totals["Pn"] = single(ln(f(B)) * DB + f(-144) + last["NF"])
+    totals["Pn"] = single(dB(f(B)) + f(-144) + last["NF"])
     if "IIP3" in last:
         totals["DR"] = single(((last["IIP3"] - totals["Pn"]) * f(2)) / f(3))
     return rows, totals
@@ -108,38 +149,43 @@ FULL_CHAINS = {
 
 
 def full_lineup(stages, settings):
-    Pin, SNR, Tphys = settings
+    """stages: (G, NF or None, IIP3, OIP3, OP1dB[, IIP2, OIP2]); settings:
+    (Pin, SNR, Tphys[, IMsum])."""
+    stages = [tuple(stage) + (None,) * (7 - len(stage)) for stage in stages]
+    Pin, SNR, Tphys, im_sum = tuple(settings) + (None,) * (4 - len(settings))
+    im_sum = im_sum or "coherent"
     tphys = f(290) if Tphys is None else f(Tphys)
     own = []
-    for G, NF, IIP3, OIP3, OP1dB in stages:
+    for G, NF, IIP3, OIP3, OP1dB, IIP2, OIP2 in stages:
         if NF is None:
             loss = power(f(10), -G / f(10))
-            NF = single(ln(f(1) + (loss - f(1)) * tphys / f(290)) * DB)
+            NF = single(dB(f(1) + (loss - f(1)) * tphys / f(290)))
         if IIP3 is None and OIP3 is not None:
             IIP3 = single(OIP3 - G)
+        if IIP2 is None and OIP2 is not None:
+            IIP2 = single(OIP2 - G)
+        elif IIP2 is not None:
+            OIP2 = single(IIP2 + G)
         IP1dB = None if OP1dB is None else single(OP1dB - G + f(1))
-        own.append((G, NF, IIP3, IP1dB, OP1dB))
-    rows, _ = lineup([(G, NF, IIP3) for G, NF, IIP3, _, _ in own])
+        own.append((G, NF, IIP3, IP1dB, OP1dB, IIP2, OIP2))
+    rows, _ = lineup([(G, NF, IIP3) for G, NF, IIP3, _, _, _, _ in own], im_sum)
     gains = [row["G"] for row in rows]
 
-    def before(k):
-        return mpf(1) if k == 0 else power(f(10), gains[k - 1] / f(10))
-
-    terms = [None] * len(own)
-    inverse = mpf(0)
-    for k, (_, _, _, IP1dB, _) in enumerate(own):
-        if IP1dB is not None:
-            terms[k] = divide(before(k), power(f(10), IP1dB / f(10)))
-            inverse = inverse + terms[k]
-        if inverse != 0:
-            rows[k]["IP1dB"] = single(ln(divide(mpf(1), inverse)) * DB)
-    for k in range(len(own)):
-        if terms[k] is not None:
-            rows[k]["p1db"] = single(f(100) * terms[k] / inverse)
-    for k, (G, NF, IIP3, IP1dB, OP1dB) in enumerate(own):
+    for key, share, points, form in (
+            ("IP1dB", "p1db", [o[3] for o in own], PLAIN),
+            ("IIP2", "ip2", [o[5] for o in own], IP2_FORM[im_sum])):
+        running, shares = running_points(points, gains, form)
+        for k in range(len(own)):
+            if running[k] is not None:
+                rows[k][key] = running[k]
+            if shares[k] is not None:
+                rows[k][share] = shares[k]
+    extrapolated = False
+    for k, (G, NF, IIP3, IP1dB, OP1dB, IIP2, OIP2) in enumerate(own):
         row = rows[k]
         row["stage NF"], row["stage IIP3"], row["stage IP1dB"] = NF, IIP3, IP1dB
-        row["Noise"] = single(ln(f(B)) * DB + f(-144) + row["NF"] + row["G"])
+        row["stage IIP2"], row["stage OIP2"] = IIP2, OIP2
+        row["Noise"] = single(dB(f(B)) + f(-144) + row["NF"] + row["G"])
         if Pin is not None:
             row["Pout"] = single(f(Pin) + row["G"])
             if OP1dB is not None:
@@ -147,6 +193,11 @@ def full_lineup(stages, settings):
             if "IIP3" in row:
                 OIP3 = single(row["IIP3"] + row["G"])
                 row["IM3"] = single(f(3) * row["Pout"] - f(2) * OIP3)
+            if "IIP2" in row:
+                OIP2run = single(row["IIP2"] + row["G"])
+                row["IM2"] = single(f(2) * row["Pout"] - OIP2run)
+        extrapolated = extrapolated or ("Headroom" in row and row["Headroom"] < 0)
+        row["extrapolated"] = extrapolated
     last = rows[-1]
     totals = {"NF": last["NF"], "T": nf_to_t(last["NF"])}
     if "IIP3" in last:
@@ -155,9 +206,32 @@ def full_lineup(stages, settings):
     if "IP1dB" in last:
         totals["IP1dB"] = last["IP1dB"]
         totals["OP1dB"] = single(last["IP1dB"] + last["G"] - f(1))
-    totals["Pn"] = single(ln(f(B)) * DB + f(-144) + last["NF"])
+    if "IIP2" in last:
+        totals["IIP2"] = last["IIP2"]
+        totals["OIP2"] = single(last["IIP2"] + last["G"])
+    totals["Pn"] = single(dB(f(B)) + f(-144) + last["NF"])
+    if "IIP3" in last:
+        totals["DR"] = single(((last["IIP3"] - totals["Pn"]) * f(2)) / f(3))
+    if "IIP2" in last:
+        totals["DR2"] = single((last["IIP2"] - totals["Pn"]) / f(2))
     totals["Sensitivity"] = single(totals["Pn"] + (f(0) if SNR is None else f(SNR)))
     return rows, totals
+
+
+# (G, NF or None, IIP3, OIP3, OP1dB, IIP2, OIP2), settings (Pin, SNR, Tphys, IMsum).
+RECEIVER = [("15", "1", "5", None, "18", "40", None), ("-2", None, None, None, None, None, None),
+            ("-7", "7", "10", None, "3", "55", None), ("20", "3", None, "35", "20", None, None)]
+SECOND_ORDER_CHAINS = {
+    "the receiver, coherent": (RECEIVER, ("-50", None, None, "coherent")),
+    "the receiver, power sum": (RECEIVER, ("-50", None, None, "power")),
+    "the receiver at Pin -5": (RECEIVER, ("-5", None, None, "coherent")),
+    "an OIP2 stage after an LNA, power sum": (
+        [("12", "1.5", "0", None, "10", "35", None), ("20", "4", None, "30", "15", None, "60")],
+        ("-40", None, None, "power")),
+    "the IF amplifier alone by its OIP2": ([("20", "3", None, "35", "20", None, "62")], ("-30", None, None)),
+}
+SECOND_STAGE_KEYS = ("stage IIP2", "stage OIP2", "IIP3", "ip3", "IIP2", "ip2", "IM3", "IM2")
+SECOND_TOTAL_KEYS = ("IIP3", "OIP3", "IIP2", "OIP2", "Pn", "DR", "DR2")
 
 
 STAGE_KEYS = ("stage NF", "stage IIP3", "stage IP1dB", "IP1dB", "p1db", "Pout", "Noise", "IM3", "Headroom")
@@ -194,6 +268,19 @@ def main():
             shown = ", ".join("-" if v is None else mp.nstr(v, 7) for v in fields)
             print(f"    {{{', '.join(show(v) for v in fields)}}},  // {shown}")
         fields = [totals.get(key) for key in TOTAL_KEYS]
+        shown = ", ".join("-" if v is None else mp.nstr(v, 7) for v in fields)
+        print(f"    totals {{{', '.join(show(v) for v in fields)}}},  // {shown}")
+    print("// second order: " + ", ".join(SECOND_STAGE_KEYS) + ", extrapolated / " + ", ".join(SECOND_TOTAL_KEYS))
+    for name, (chain, settings) in SECOND_ORDER_CHAINS.items():
+        stages = [tuple(None if v is None else f(v) for v in stage) for stage in chain]
+        rows, totals = full_lineup(stages, settings)
+        print(f"// {name}")
+        for row in rows:
+            fields = [row.get(key) for key in SECOND_STAGE_KEYS]
+            shown = ", ".join("-" if v is None else mp.nstr(v, 7) for v in fields)
+            mark = "true" if row["extrapolated"] else "false"
+            print(f"    {{{{{', '.join(show(v) for v in fields)}}}, {mark}}},  // {shown}")
+        fields = [totals.get(key) for key in SECOND_TOTAL_KEYS]
         shown = ", ".join("-" if v is None else mp.nstr(v, 7) for v in fields)
         print(f"    totals {{{', '.join(show(v) for v in fields)}}},  // {shown}")
 

@@ -30,6 +30,11 @@ long double natural_log(long double x) {
     return std::log(x);
 }
 
+long double common_log(long double x) {
+    if (!(x > 0.0L)) throw CalculationError("logarithm of a number not above zero");
+    return std::log10(x);
+}
+
 long double power(long double base, long double exponent) {
     if (!(base > 0.0L)) throw CalculationError("power of a base not above zero");
     const long double z = exponent * std::log2(base);

@@ -41,6 +41,9 @@ long double divide(long double numerator, long double denominator);
 // ln x for x > 0; otherwise RunFailure.
 long double natural_log(long double x);
 
+// lg x (base 10) for x > 0; otherwise RunFailure, as natural_log.
+long double common_log(long double x);
+
 // base raised to exponent, for base > 0. With z = exponent * log2(base):
 // z == 0 gives exactly 1, z >= 16384 raises RunFailure (beyond the extended
 // range), z <= -16384 gives exactly 0. A result outside the single range is

@@ -1,5 +1,6 @@
 #include "calc/formulas/lineup_cascade.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -14,6 +15,9 @@ constexpr float reference_temperature = 290.0f;  // K, where NF = loss
 constexpr float floor_at_1_kHz = -144.0f;        // dBm, kTB at 290 K in 1 kHz
 
 long double ratio_of(float decibels) { return power(10.0f, decibels / 10.0L); }
+
+// The lineup's decibels: 10 lg x exactly.
+long double decibels_of(long double ratio) { return 10.0L * common_log(ratio); }
 
 // The linear gain in front of stage k, from the stored running gain of the
 // stage before it. Without that gain (its store failed) nothing after it can
@@ -49,7 +53,7 @@ void cascade_noise_compute(std::span<const CascadeStage> stages,
             excess[k] = divide(stage_factor - 1.0L, gain_before(results, k));
             factor += excess[k];
         }
-        results[k].NF = to_single(natural_log(factor) * decibel_factor);
+        results[k].NF = to_single(decibels_of(factor));
     }
     const long double chain_excess = factor - 1.0L;
     if (stages.empty() || chain_excess == 0.0L) return;
@@ -60,46 +64,83 @@ void cascade_noise_compute(std::span<const CascadeStage> stages,
 
 namespace {
 
-// 1/P (in 1/mW) = sum over the stages with a point of G_before(k) / 10^(P(k)/10),
-// the form of both IIP3 and IP1dB.
-template <typename Input, typename Running, typename Share>
+// How the terms t(k) = G_before(k) / 10^(P(k)/10) of the stages with a point
+// add: each stage contributes t^q, and 1/P is (sum of contributions)^(1/q).
+// q is 1 for the plain sum (IP1dB, coherent IP3, power-sum IP2), 2 for the
+// power-sum IP3 and 1/2 for the coherent IP2, whose products add in voltage.
+// A stage's share is its contribution over the sum.
+enum class Accumulate { plain, squares, roots };
+
+long double contribution_of(long double term, Accumulate form) {
+    switch (form) {
+        case Accumulate::plain: break;
+        case Accumulate::squares: return term * term;
+        case Accumulate::roots: return std::sqrt(term);
+    }
+    return term;
+}
+
+long double inverse_of(long double sum, Accumulate form) {
+    switch (form) {
+        case Accumulate::plain: break;
+        case Accumulate::squares: return std::sqrt(sum);
+        case Accumulate::roots: return sum * sum;
+    }
+    return sum;
+}
+
+using InputPoint = std::optional<float> CascadeStage::*;
+using RunningResult = std::optional<float> CascadeStageResults::*;
+
+// The running point 10 lg P at every stage from the first that has one, and
+// each such stage's share.
 void inverse_sum_compute(std::span<const CascadeStage> stages, std::span<CascadeStageResults> results,
-                         Input input, Running running, Share share) {
-    std::vector<std::optional<long double>> term(stages.size());
+                         InputPoint input, RunningResult running, RunningResult share, Accumulate form) {
+    std::vector<std::optional<long double>> part(stages.size());
     bool any = false;
-    long double inverse = 0.0L;  // 1/mW
+    long double sum = 0.0L;
     for (std::size_t k = 0; k < stages.size(); ++k) {
         const std::optional<float>& point = stages[k].*input;
         if (point) {
-            term[k] = divide(gain_before(results, k), ratio_of(*point));
-            inverse += *term[k];
+            part[k] = contribution_of(divide(gain_before(results, k), ratio_of(*point)), form);
+            sum += *part[k];
             any = true;
         }
-        if (any) results[k].*running = to_single(natural_log(divide(1.0L, inverse)) * decibel_factor);
+        if (any) results[k].*running = to_single(decibels_of(divide(1.0L, inverse_of(sum, form))));
     }
     if (!any) return;
     for (std::size_t k = 0; k < stages.size(); ++k) {
-        if (term[k]) results[k].*share = to_single(percent * *term[k] / inverse);
+        if (part[k]) results[k].*share = to_single(percent * *part[k] / sum);
     }
 }
 
 }  // namespace
 
 void cascade_ip3_compute(std::span<const CascadeStage> stages,
-                         std::span<CascadeStageResults> results) {
+                         std::span<CascadeStageResults> results, ImSum sum) {
     inverse_sum_compute(stages, results, &CascadeStage::IIP3, &CascadeStageResults::IIP3,
-                        &CascadeStageResults::ip3_share);
+                        &CascadeStageResults::ip3_share, sum == ImSum::power ? Accumulate::squares : Accumulate::plain);
+}
+
+void cascade_ip2_compute(std::span<const CascadeStage> stages,
+                         std::span<CascadeStageResults> results, ImSum sum) {
+    inverse_sum_compute(stages, results, &CascadeStage::IIP2, &CascadeStageResults::IIP2,
+                        &CascadeStageResults::ip2_share, sum == ImSum::power ? Accumulate::plain : Accumulate::roots);
 }
 
 void cascade_p1db_compute(std::span<const CascadeStage> stages,
                           std::span<CascadeStageResults> results) {
     inverse_sum_compute(stages, results, &CascadeStage::IP1dB, &CascadeStageResults::IP1dB,
-                        &CascadeStageResults::p1db_share);
+                        &CascadeStageResults::p1db_share, Accumulate::plain);
 }
 
 float output_ip3_of(float IIP3, float G) { return to_single(static_cast<long double>(IIP3) + G); }
 
 float input_ip3_of(float OIP3, float G) { return to_single(static_cast<long double>(OIP3) - G); }
+
+float output_ip2_of(float IIP2, float G) { return output_ip3_of(IIP2, G); }
+
+float input_ip2_of(float OIP2, float G) { return input_ip3_of(OIP2, G); }
 
 float input_p1db_of(float OP1dB, float G) { return to_single(static_cast<long double>(OP1dB) - G + 1.0L); }
 
@@ -109,14 +150,24 @@ float passive_nf_of(float G, float Tphys) {
     if (!tphys_acceptable(Tphys)) throw RunFailure(tphys_rule);
     const long double loss = power(10.0f, -static_cast<long double>(G) / 10.0L);
     const long double factor = 1.0L + (loss - 1.0L) * Tphys / reference_temperature;
-    return to_single(natural_log(factor) * decibel_factor);
+    return to_single(decibels_of(factor));
+}
+
+float chain_noise_floor_of(float B, float NF) {
+    if (!(B > 0.0f)) throw CalculationError("B must be above 0 kHz");
+    return to_single(decibels_of(B) + floor_at_1_kHz + NF,
+                     "Pn = 10 lg B - 144 + NF is beyond 3.4E+38: NF is too large");
+}
+
+float second_order_range_of(float IIP2, float Pn) {
+    return to_single((static_cast<long double>(IIP2) - Pn) / 2.0L);
 }
 
 void node_levels_compute(std::optional<float> Pin, float B, const CascadeStageResults& running,
                          std::optional<float> OP1dB, NodeLevels& levels) {
     levels = NodeLevels{};
     if (running.NF && running.G && B > 0.0f) {
-        levels.Noise = to_single(natural_log(B) * decibel_factor + floor_at_1_kHz + *running.NF + *running.G);
+        levels.Noise = to_single(decibels_of(B) + floor_at_1_kHz + *running.NF + *running.G);
     }
     if (!Pin || !running.G) return;
     levels.Pout = to_single(static_cast<long double>(*Pin) + *running.G);
@@ -124,6 +175,10 @@ void node_levels_compute(std::optional<float> Pin, float B, const CascadeStageRe
     if (running.IIP3) {
         const float OIP3 = output_ip3_of(*running.IIP3, *running.G);
         levels.IM3 = to_single(3.0L * *levels.Pout - 2.0L * OIP3);
+    }
+    if (running.IIP2) {
+        const float OIP2 = output_ip2_of(*running.IIP2, *running.G);
+        levels.IM2 = to_single(2.0L * *levels.Pout - OIP2);
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // A chain of receiver stages: running gain, noise figure by Friis' formula,
-// input-referred IIP3 and IP1dB at every stage output, each stage's share of
-// the total excess noise factor, of the total 1/IIP3 and of the total
-// 1/IP1dB, and the levels at each stage output for a given input level. Stages and every
-// stored result are singles; each formula runs in long double from the stored
-// singles, as the panels do. The computations store each result as soon as
-// it is known and raise RunFailure at the first one that cannot be computed,
-// so the results before it stay stored and the later ones stay empty.
+// input-referred IIP3, IIP2 and IP1dB at every stage output, each stage's
+// share of the total excess noise factor, of the total intermodulation and
+// of the total 1/IP1dB, and the levels at each stage output for a given
+// input level. Stages and every stored result are singles; each formula runs
+// in long double from the stored singles. A ratio becomes decibels as 10 lg x
+// exactly (the panels keep their own 4.343 ln x). The computations store each
+// result as soon as it is known and raise RunFailure at the first one that
+// cannot be computed, so the results before it stay stored and the later
+// ones stay empty.
 #include <optional>
 #include <span>
 
@@ -17,7 +19,13 @@ struct CascadeStage {
     float NF = 0.0f;   // noise figure, dB
     std::optional<float> IIP3;  // dBm; none for a stage that does not limit
     std::optional<float> IP1dB; // dBm, input 1 dB compression; none: no compression
+    std::optional<float> IIP2;  // dBm; none for a stage without second-order products
 };
+
+// How the stages' intermodulation products add at the chain output: in
+// phase (coherent, the worst case, voltages adding) or as uncorrelated
+// powers.
+enum class ImSum { coherent, power };
 
 // The running totals at one stage's output, referred to the chain input.
 struct CascadeStageResults {
@@ -28,6 +36,8 @@ struct CascadeStageResults {
     std::optional<float> ip3_share;    // % of the chain's 1/IIP3
     std::optional<float> IP1dB;        // dBm: none while no stage so far compresses
     std::optional<float> p1db_share;   // % of the chain's 1/IP1dB
+    std::optional<float> IIP2;         // dBm: none while no stage so far has one
+    std::optional<float> ip2_share;    // % of the chain's second-order sum
 };
 
 // G(k) = G1 + ... + Gk, each stored.
@@ -36,19 +46,27 @@ void cascade_gain_compute(std::span<const CascadeStage> stages,
 
 // G_before(k) = 10^(G(k-1)/10) from the stored running gain (1 for the first
 // stage); F(k) = 10^(NF(k)/10). The running factor is F1 + (F2 - 1)/G_before(2)
-// + ...; its NF is 4.343 ln F, stored at every stage. Once the chain's factor
+// + ...; its NF is 10 lg F, stored at every stage. Once the chain's factor
 // F is known, each stage's share is 100 (F(k) - 1)/G_before(k) / (F - 1)
 // (the first stage's term is F1 - 1); with F exactly 1 the shares stay empty.
 // Needs the running gains of cascade_gain_compute.
 void cascade_noise_compute(std::span<const CascadeStage> stages,
                            std::span<CascadeStageResults> results);
 
-// 1/IIP3 (in 1/mW) = sum over the stages with an IIP3 of G_before(k) /
-// 10^(IIP3(k)/10); the running IIP3 is 4.343 ln(1 / that sum). Each limiting
-// stage's share is 100 times its term over the chain's sum. Needs the running
-// gains of cascade_gain_compute.
+// With the term t(k) = G_before(k) / 10^(IIP3(k)/10) (1/mW) of each stage
+// with an IIP3: coherent, 1/IIP3 = sum t(k); power, 1/IIP3 = sqrt(sum t(k)^2).
+// The running IIP3 is 10 lg(IIP3 in mW). Each limiting stage's share is 100
+// times its term over the sum (coherent) or its squared term over the sum of
+// squares (power). Needs the running gains of cascade_gain_compute.
 void cascade_ip3_compute(std::span<const CascadeStage> stages,
-                         std::span<CascadeStageResults> results);
+                         std::span<CascadeStageResults> results, ImSum sum = ImSum::coherent);
+
+// The second order in the same way, with t(k) = G_before(k) / 10^(IIP2(k)/10):
+// coherent, 1/sqrt(IIP2) = sum sqrt(t(k)) (the products add in voltage), each
+// share sqrt(t(k)) over that sum; power, 1/IIP2 = sum t(k), each share t(k)
+// over the sum.
+void cascade_ip2_compute(std::span<const CascadeStage> stages,
+                         std::span<CascadeStageResults> results, ImSum sum = ImSum::coherent);
 
 // 1/IP1dB in the same form: the sum over the stages with an IP1dB of
 // G_before(k) / 10^(IP1dB(k)/10), its running IP1dB and each stage's share.
@@ -60,6 +78,9 @@ void cascade_p1db_compute(std::span<const CascadeStage> stages,
 float output_ip3_of(float IIP3, float G);
 // IIP3 = OIP3 - G of a stage entered by its OIP3.
 float input_ip3_of(float OIP3, float G);
+// OIP2 = IIP2 + G and IIP2 = OIP2 - G, as for the third order.
+float output_ip2_of(float IIP2, float G);
+float input_ip2_of(float OIP2, float G);
 // A stage's input 1 dB compression point, IP1dB = OP1dB - G + 1.
 float input_p1db_of(float OP1dB, float G);
 // The chain's output point from its input point, OP1dB = IP1dB + G - 1.
@@ -72,20 +93,28 @@ constexpr bool tphys_acceptable(float Tphys) { return Tphys > 0.0f; }
 inline constexpr const char* tphys_rule = "Tphys must be above 0 K";
 
 // The noise figure of a passive stage of gain G <= 0 dB (loss L = 10^(-G/10))
-// at the physical temperature Tphys (K): 4.343 ln F with
+// at the physical temperature Tphys (K): 10 lg F with
 // F = 1 + (L - 1) Tphys / 290. RunFailure for Tphys not above 0.
 float passive_nf_of(float G, float Tphys);
+
+// The chain's noise floor in B kHz, Pn = 10 lg B - 144 + NF (dBm); B not
+// above 0 raises RunFailure.
+float chain_noise_floor_of(float B, float NF);
+
+// The second-order dynamic range, DR2 = (IIP2 - Pn) / 2 (dB).
+float second_order_range_of(float IIP2, float Pn);
 
 // The levels at one stage's output, for two equal tones of Pin dBm each at
 // the chain input. Each is empty when what it needs is.
 struct NodeLevels {
     std::optional<float> Pout;      // dBm, one tone: Pin + G running
-    std::optional<float> Noise;     // dBm in B: 4.343 ln(B/kHz) - 144 + NF running + G running
+    std::optional<float> Noise;     // dBm in B: 10 lg(B/kHz) - 144 + NF running + G running
     std::optional<float> IM3;       // dBm: 3 Pout - 2 OIP3 running (OIP3 = IIP3 + G, stored)
     std::optional<float> Headroom;  // dB: OP1dB of the stage - Pout; only for a stage with an OP1dB
+    std::optional<float> IM2;       // dBm: 2 Pout - OIP2 running (OIP2 = IIP2 + G, stored)
 };
 
-// Pout, IM3 and Headroom need Pin; Noise needs B above 0 but not Pin. Pout is
+// Pout, IM3, IM2 and Headroom need Pin; Noise needs B above 0 but not Pin. Pout is
 // stored before IM3 and Headroom use it; a failure raises RunFailure with the
 // results so far stored.
 void node_levels_compute(std::optional<float> Pin, float B, const CascadeStageResults& running,
