@@ -43,7 +43,7 @@ std::vector<Column> columns() {
             if (&figure == &lineup::stage_figure("NF")) out.push_back({"passive", Mark::passive});
             if (&figure == &lineup::stage_figure("OIP3")) out.push_back({"IP3entered", Mark::ip3_entered});
             if (&figure == &lineup::stage_figure("OIP2")) out.push_back({"IP2entered", Mark::ip2_entered});
-            if (&figure == &lineup::stage_figure("Headroom")) out.push_back({"Extrapolated", Mark::extrapolated});
+            if (&figure == &lineup::stage_figure("IM2")) out.push_back({"Extrapolated", Mark::extrapolated});
             continue;
         }
         Column* shared = nullptr;

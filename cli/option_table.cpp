@@ -34,8 +34,8 @@ constexpr OptionRow table[] = {
     {Id::stage, "stage", 0, "SPEC",
      "with --print: one stage of the lineup, in place of the\n"
      "lineup file's, in order (at most 12): SPEC is key=value\n"
-     "pairs g, nf, iip3 or oip3, op1db, name (last, may hold\n"
-     "commas), e.g. g=15,nf=1.5,iip3=5,op1db=18,name=LNA; g is\n"
+     "pairs g, nf, iip3 or oip3, op1db, iip2 or oip2, name (last,\n"
+     "may hold commas), e.g. g=15,nf=1.5,iip3=5,op1db=18,name=LNA; g is\n"
      "required, nf left out only on a passive stage (g <= 0)",
      {{{Id::print}}}},
     {Id::get, "get", 0, "NAME[,NAME...]",

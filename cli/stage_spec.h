@@ -26,7 +26,7 @@ StageSpec read_stage_spec(std::string_view spec, std::size_t number);
 // The start of every message about that stage: "--stage 2 'SPEC'".
 std::string stage_spec_label(std::string_view spec, std::size_t number);
 
-// "g, nf, iip3, oip3, op1db, name".
+// "g, nf, iip3, oip3, op1db, iip2, oip2, name".
 std::string stage_keys();
 
 }  // namespace noimd

@@ -203,14 +203,14 @@ TEST(CommandLine, UsageErrorsOfGetAndNoFile) {
 // --stage: the keys in any case and order, the number reader's forms, a
 // passive stage from a missing nf, and name= taking the rest of SPEC.
 TEST(CommandLine, StagesInOrderWithTheirKeys) {
-    const ParseResult result = parse({"--print", "--stage", "G=15,NF=1.5,iIp3=5,Op1dB=18,name=LNA",
-                                      "--stage=g=-2,name=filter, 2", "--stage", "op1db=&H14,oip3=35,nf=3,g=2E1",
+    const ParseResult result = parse({"--print", "--stage", "G=15,NF=1.5,iIp3=5,Op1dB=18,IIP2=40,name=LNA",
+                                      "--stage=g=-2,name=filter, 2", "--stage", "op1db=&H14,oip3=35,nf=3,g=2E1,oip2=62",
                                       "--stage", "g=0,name=", "--stage", "g=-3,nf=3,name=a=b,name=c"});
     ASSERT_TRUE(result.line) << result.error.message;
     const std::vector<lineup::Stage> expected = {
-        lineup::Stage("LNA", 15.0f, 1.5f, 5.0f, std::nullopt, 18.0f),
+        lineup::Stage("LNA", 15.0f, 1.5f, 5.0f, std::nullopt, 18.0f, 40.0f),
         lineup::Stage("filter, 2", -2.0f, std::nullopt, std::nullopt),
-        lineup::Stage("", 20.0f, 3.0f, std::nullopt, 35.0f, 20.0f),
+        lineup::Stage("", 20.0f, 3.0f, std::nullopt, 35.0f, 20.0f, std::nullopt, 62.0f),
         lineup::Stage("", 0.0f, std::nullopt, std::nullopt),
         lineup::Stage("a=b,name=c", -3.0f, 3.0f, std::nullopt),
     };
@@ -221,10 +221,11 @@ TEST(CommandLine, StagesInOrderWithTheirKeys) {
 }
 
 TEST(CommandLine, ChainSettingsAreNameValueAssignmentsOfTheirOwn) {
-    const ParseResult result = parse({"--print", "pin=-30", "B=10", "SNR=1e1", "TPHYS=150", "Pin=-20"});
+    const ParseResult result =
+        parse({"--print", "pin=-30", "B=10", "SNR=1e1", "TPHYS=150", "Pin=-20", "imsum=Power"});
     ASSERT_TRUE(result.line) << result.error.message;
     const std::vector<SettingAssignment>& s = result.line->settings;
-    ASSERT_EQ(s.size(), 4u);
+    ASSERT_EQ(s.size(), 5u);
     EXPECT_EQ(s[0].setting, &lineup::ChainSettings::Pin);
     EXPECT_EQ(s[0].name, "Pin");
     EXPECT_EQ(s[0].value, -30.0f);
@@ -233,6 +234,10 @@ TEST(CommandLine, ChainSettingsAreNameValueAssignmentsOfTheirOwn) {
     EXPECT_EQ(s[2].setting, &lineup::ChainSettings::Tphys);
     EXPECT_EQ(s[2].value, 150.0f);
     EXPECT_EQ(s[3].value, -20.0f);  // the last one counts when applied in order
+    lineup::ChainSettings applied;
+    for (const SettingAssignment& setting : s) setting.apply(applied);
+    EXPECT_EQ(applied.Pin, -20.0f);
+    EXPECT_EQ(applied.IMsum, calc::ImSum::power) << "IMsum takes its word in any case";
     ASSERT_EQ(result.line->assignments.size(), 1u);
     EXPECT_EQ(result.line->assignments[0].name, "B");
 }
@@ -251,7 +256,7 @@ TEST(CommandLine, CsvAndJsonGoWithTheLineup) {
 // Every error of --stage names the stage and the key, and quotes the stage's
 // text with its controls escaped.
 TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
-    const std::string keys = "; the keys are g, nf, iip3, oip3, op1db, name";
+    const std::string keys = "; the keys are g, nf, iip3, oip3, op1db, iip2, oip2, name";
     std::vector<std::string> twelve;
     for (int k = 0; k < 12; ++k) twelve.insert(twelve.end(), {"--stage", "g=1,nf=1"});
     const struct {
@@ -299,7 +304,10 @@ TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
         {{"--print", "SNR=x"}, "'SNR=x': not a number"},
         {{"--print", "Pin2=1"},
          "'Pin2' is not an input; the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1 and the "
-         "lineup's Pin, SNR, Tphys"},
+         "lineup's Pin, SNR, Tphys, IMsum"},
+        {{"--print", "IMsum=loud"}, "'IMsum=loud': IMsum is coherent or power"},
+        {{"--print", "--stage", "g=-7,nf=7,iip2=55,oip2=48"},
+         "--stage 1 'g=-7,nf=7,iip2=55,oip2=48': iip2 and oip2 do not go together (give the one the datasheet gives)"},
     };
     for (const auto& c : cases) expect_usage_error(c.arguments, c.message);
     twelve.insert(twelve.begin(), "--print");

@@ -96,16 +96,25 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
     const struct {
         const char* name;
         std::vector<std::string> arguments;
+        std::vector<std::string> extrapolated;  // each stage's mark in the JSON and the CSV
     } chains[] = {
         {"an LNA, a passive filter, a mixer, an IF amplifier by its OIP3",
          {"--stage", "g=15,nf=1.5,iip3=5,op1db=18,name=LNA", "--stage", "g=-2,name=filter", "--stage",
           "g=-7,nf=7,iip3=10,op1db=3,name=mixer", "--stage", "g=20,nf=3,oip3=35,op1db=20,name=IF", "Pin=-30",
-          "SNR=10", "B=10"}},
+          "SNR=10", "B=10"},
+         {"false", "false", "false", "false"}},
         {"a stage without IP3 or OP1dB, a pad at 77 K, no Pin",
          {"--stage", "g=20,nf=2,name=amp", "--stage", "g=-3,name=pad", "--stage", "g=10,nf=6,oip3=30", "Tphys=77",
-          "B=3"}},
-        {"no bandwidth: no Pn, no noise levels", {"--stage", "g=10,nf=2,oip3=30,op1db=12", "Pin=-5", "B=0"}},
-        {"gains that overflow at stage 2", {"--stage", "g=3e38,nf=3,iip3=0", "--stage", "g=3e38,nf=3,iip3=0", "B=1"}},
+          "B=3"},
+         {"false", "false", "false"}},
+        {"no bandwidth: no Pn, no noise levels", {"--stage", "g=10,nf=2,oip3=30,op1db=12", "Pin=-5", "B=0"}, {"false"}},
+        {"gains that overflow at stage 2", {"--stage", "g=3e38,nf=3,iip3=0", "--stage", "g=3e38,nf=3,iip3=0", "B=1"},
+         {"false", "false"}},
+        {"the second order by IIP2 and by OIP2 as a power sum, the IF amplifier past its OP1dB",
+         {"--stage", "g=15,nf=1,iip3=5,iip2=40,op1db=18,name=LNA", "--stage", "g=-2,name=filter", "--stage",
+          "g=-7,nf=7,iip3=10,iip2=55,op1db=3,name=mixer", "--stage", "g=20,nf=3,oip3=35,oip2=62,op1db=20,name=IF",
+          "Pin=-5", "IMsum=power", "B=10"},
+         {"false", "false", "false", "true"}},
     };
     for (const auto& chain : chains) {
         SCOPED_TRACE(chain.name);
@@ -198,6 +207,16 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
                                               : lineup::cell_text(figure.number_template, value, cell->width);
                 EXPECT_EQ(testsupport::text_at(screen, cell->row, cell->column, shown.size()), shown);
             }
+        }
+
+        // The levels past compression are marked alike in the JSON and the CSV.
+        const std::size_t mark = static_cast<std::size_t>(
+            std::find(header.begin(), header.end(), "Extrapolated") - header.begin());
+        ASSERT_LT(mark, header.size());
+        ASSERT_EQ(chain.extrapolated.size(), parts.stages.size());
+        for (std::size_t k = 0; k < parts.stages.size(); ++k) {
+            EXPECT_EQ(member(parts.stages[k], "Extrapolated"), chain.extrapolated[k]) << "stage " << k + 1;
+            EXPECT_EQ(split(rows[k + 1], ",").at(mark), chain.extrapolated[k]) << "stage " << k + 1;
         }
 
         // A stage past the last: an empty line, why, status 3.

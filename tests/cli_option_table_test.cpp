@@ -388,6 +388,7 @@ TEST(OptionTable, TheCompletionOffersTheTablesNames) {
         if (figure.reach == lineup::Reach::chain) figures.push_back(lineup::figure_path(figure));
     }
     for (const lineup::SettingName& setting : lineup::setting_names) inputs.push_back(std::string(setting.name) + "=");
+    inputs.push_back("IMsum=");
     EXPECT_EQ(completion_list(script, "options"), options);
     EXPECT_EQ(completion_list(script, "figures"), figures);
     EXPECT_EQ(completion_list(script, "inputs"), inputs);

@@ -612,10 +612,10 @@ TEST(LineupPage, TheLevelDiagram) {
     EXPECT_EQ(page.colours(4, 45, 1), "f");
     EXPECT_EQ(page.colours(4, 53, 1), "4");
     EXPECT_EQ(page.at(5, 45, 36), "-130" + std::string(26, ' ') + "20 dBm");
-    // LNA: noise -117.5 at 48, IM3 -85.0 at 55, Pout -15 at 72, OP1dB 18 at 80.
+    // LNA: noise -117.5 at 48, IM3 exactly -85 at 55.5, so 56, Pout -15 at 72, OP1dB 18 at 80.
     std::string lna(36, dot);
     lna[48 - 45] = wave;
-    lna[55 - 45] = '3';
+    lna[56 - 45] = '3';
     lna[72 - 45] = square;
     lna[80 - 45] = bar;
     EXPECT_EQ(page.at(6, 45, 36), lna);

@@ -38,8 +38,9 @@ using testsupport::text_at;
 
 const std::string zeros = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
 const std::string header =
-    "# noimd lineup 2\n"
-    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name\n";
+    "# noimd lineup 3\n"
+    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),"
+    "IIP2/dBm,OIP2/dBm (empty: none),name\n";
 const console::KeyPress F2 = keys::sc(60);
 
 TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
@@ -51,7 +52,7 @@ TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
     backend.key(keys::F7);
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
     EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros) << "noimd.dat keeps its form";
-    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "15,1.2,,,,LNA\n");
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "15,1.2,,,,,,LNA\n");
 
     console::ScriptedBackend again;
     again.text("4");
@@ -181,7 +182,8 @@ TEST(ProgramLineup, NCopiesTheChainsNfIntoPanelTwo) {
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
     EXPECT_EQ(text_at(backend.shown(), 7, 31, 19), "2. NF  =    2.27 dB");
     EXPECT_EQ(text_at(backend.shown(), 8, 31, 19), "3. T   =   198.6 K ");
-    EXPECT_EQ(read_file(dir.file("noimd.dat")), "0,0,0,0,0,0,0,0,2.265361,198.5782,0,0,0,0,0,0,0\r\n");
+    // The lineup's exact NF; panel 2 works out its T by its own arithmetic.
+    EXPECT_EQ(read_file(dir.file("noimd.dat")), "0,0,0,0,0,0,0,0,2.265332,198.5749,0,0,0,0,0,0,0\r\n");
 }
 
 // The settings row and a passive stage through the whole program: kept in
@@ -196,7 +198,7 @@ TEST(ProgramLineup, SettingsAndAPassiveStageAreKept) {
     backend.key(keys::Right).key(keys::Enter).text("\r");
     backend.key(keys::F7);
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
-    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "Pin=-30\n15,1.2,5,,,LNA\n-2,,,,,\n");
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "Pin=-30\n15,1.2,5,,,,,LNA\n-2,,,,,,,\n");
 
     console::ScriptedBackend again;
     again.key(F2).text("v");

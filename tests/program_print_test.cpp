@@ -472,7 +472,7 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
         const std::size_t totals = json.find("]", start);
         const std::string stages = json.substr(start, totals - start);
         const std::regex stage(
-            R"re(\{"name": "((?:[^"\\]|\\.)*)", "G": ([^,]+), "NF": ([^,]+), "passive": false, "IIP3": ([^,]+), "OIP3": ([^,]+), "IP3entered": ([^,]+), "OP1dB": null, "IP1dB": null, "output": \{([^}]*)\}, "shares": \{([^}]*)\}\})re");
+            R"re(\{"name": "((?:[^"\\]|\\.)*)", "G": ([^,]+), "NF": ([^,]+), "passive": false, "IIP3": ([^,]+), "OIP3": ([^,]+), "IP3entered": ([^,]+), "OP1dB": null, "IP1dB": null, "IIP2": null, "OIP2": null, "IP2entered": null, "output": \{([^}]*)\}, "shares": \{([^}]*)\}\})re");
         std::size_t k = 0;
         for (std::sregex_iterator it(stages.begin(), stages.end(), stage), end; it != end; ++it, ++k) {
             SCOPED_TRACE("stage " + std::to_string(k + 1));
@@ -550,7 +550,9 @@ TEST(JsonReport, UnitsNameEveryInputResultAndLineupFigure) {
         {"Pn", "dBm"},     {"DR", "dB"},          {"IP1dB", "dBm"},     {"OP1dB", "dBm"},     {"Sensitivity", "dBm"},
         {"Pin", "dBm"},    {"SNR", "dB"},         {"Tphys", "K"},       {"Pout", "dBm"},      {"Noise", "dBm"},
         {"IM3", "dBm"},    {"Headroom", "dB"},    {"Grun", "dB"},       {"NFrun", "dB"},      {"IIP3run", "dBm"},
-        {"IP1dBrun", "dBm"}, {"NFshare", "%"},    {"IP3share", "%"},    {"P1dBshare", "%"},   {"B", "kHz"}};
+        {"IP1dBrun", "dBm"}, {"NFshare", "%"},    {"IP3share", "%"},    {"P1dBshare", "%"},   {"B", "kHz"},
+        {"IIP2", "dBm"},   {"OIP2", "dBm"},       {"IIP2run", "dBm"},   {"IM2", "dBm"},       {"IP2share", "%"},
+        {"DR2", "dB"}};
     EXPECT_EQ(lineup_units, lineup_expected);
 }
 
@@ -586,9 +588,9 @@ TEST(GetReport, TheNamedFiguresOnlyAndTheirReasons) {
         {"panel 2 failed: the reason once, also for DR", {"B=0", "Pi=-20", "IM=-60"}, "Pn,DR,Pn,IP3i", "",
          "\n\n\n10\n", {"noise floor: B must be above 0 kHz"}},
         {"lineup figures", {"B=10"}, "lineup.G,lineup.nf,lineup.OIP3", "chain.lineup",
-         "25\n1.7206781\n30.000063\n", {}},
+         "25\n1.7206563\n30\n", {}},
         {"no stage with an IIP3", {"B=10"}, "lineup.NF,lineup.IIP3", "flat.lineup",
-         "1.2000153\n\n", {"lineup: no stage has an IIP3, so lineup.IIP3 has no value"}},
+         "1.2\n\n", {"lineup: no stage has an IIP3, so lineup.IIP3 has no value"}},
         {"no bandwidth for the lineup's Pn", {"B=0"}, "lineup.Pn,lineup.DR", "chain.lineup", "\n\n",
          {"lineup: Pn and DR need a bandwidth B above 0 in panel 2"}},
         {"no lineup", {"B=10"}, "lineup.G,B", "", "\n10\n", {"lineup: no lineup here"}},
@@ -699,18 +701,18 @@ std::vector<std::string> with_receiver(std::vector<std::string> arguments) {
 // IP1dB, its 1/IP1dB share, Pout, Noise, IM3, Headroom (0: none).
 constexpr std::uint32_t none_bits = 0;
 constexpr std::uint32_t reference_stages[4][9] = {
-    {0x3FC00000u, 0x40A00000u, 0x40800000u, 0x4080006Au, 0x40F79836u, 0xC1700000u, 0xC2EAFFEDu, 0xC2AA0010u,
+    {0x3FC00000u, 0x40A00000u, 0x40800000u, 0x40800000u, 0x40F79836u, 0xC1700000u, 0xC2EB0000u, 0xC2AA0000u,
      0x42040000u},
-    {0x4000006Au, none_bits, none_bits, 0x4080006Au, none_bits, 0xC1880000u, 0xC2EEE2FFu, 0xC2AE0010u, none_bits},
-    {0x40E00000u, 0x41200000u, 0x41300000u, 0xC03E49FCu, 0x41F66C46u, 0xC1C00000u, 0xC2FBBEA7u, 0xC29971B3u,
+    {0x40000000u, none_bits, none_bits, 0x40800000u, none_bits, 0xC1880000u, 0xC2EEE313u, 0xC2AE0000u, none_bits},
+    {0x40E00000u, 0x41200000u, 0x41300000u, 0xC03E495Eu, 0x41F66C46u, 0xC1C00000u, 0xC2FBBEBBu, 0xC29971BFu,
      0x41D80000u},
-    {0x40400000u, 0x41700000u, 0x3F800000u, 0xC0E3A75Au, 0x4275D6D6u, 0xC0800000u, 0xC2D281BEu, 0xC2610BB4u,
+    {0x40400000u, 0x41700000u, 0x3F800000u, 0xC0E3A69Du, 0x4275D6D6u, 0xC0800000u, 0xC2D281D4u, 0xC2610BCDu,
      0x41C00000u},
 };
 // The chain's NF, T, IIP3, OIP3, IP1dB, OP1dB, Pn, Sensitivity.
 constexpr const char* reference_names[8] = {"NF", "T", "IIP3", "OIP3", "IP1dB", "OP1dB", "Pn", "Sensitivity"};
-constexpr std::uint32_t reference_chain[8] = {0x402FC61Eu, 0x437FD065u, 0xC077A263u, 0x41B10BB4u,
-                                              0xC0E3A75Au, 0x418F162Au, 0xC30340DFu, 0xC2F281BEu};
+constexpr std::uint32_t reference_chain[8] = {0x402FC589u, 0x437FCF41u, 0xC077A195u, 0x41B10BCDu,
+                                              0xC0E3A69Du, 0x418F1659u, 0xC30340EAu, 0xC2F281D4u};
 // What a hand calculation gives, to the digits the issue quotes.
 const std::map<std::string, std::pair<float, float>> hand_chain = {
     {"G", {26.0f, 0.0f}},         {"NF", {2.746f, 0.0005f}},     {"T", {255.8f, 0.05f}},
@@ -826,7 +828,8 @@ TEST(LineupReport, CsvOfTheStagesGivenAgainstTheReference) {
     EXPECT_EQ(rows[0],
               "Stage,Name,G_dB,NF_dB,passive,IIP3_dBm,OIP3_dBm,IP3entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,"
               "IIP3run_dBm,IP1dBrun_dBm,Pout_dBm,Noise_dBm,IM3_dBm,Headroom_dB,NFshare_%,IP3share_%,P1dBshare_%,"
-              "T_K,Pn_dBm,DR_dB,Sensitivity_dBm,B_kHz,Pin_dBm,SNR_dB,Tphys_K");
+              "IIP2_dBm,OIP2_dBm,IP2entered,IIP2run_dBm,IM2_dBm,Extrapolated,IP2share_%,"
+              "T_K,Pn_dBm,DR_dB,DR2_dB,Sensitivity_dBm,B_kHz,Pin_dBm,SNR_dB,Tphys_K,IMsum");
     const std::vector<std::string> header = split(rows[0], ",");
     const auto column = [&](const char* name) {
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
@@ -853,6 +856,8 @@ TEST(LineupReport, CsvOfTheStagesGivenAgainstTheReference) {
         EXPECT_EQ(fields[column("Headroom_dB")], reference_field(r[8]));
         EXPECT_EQ(fields[column("passive")], k == 1 ? "yes" : "no");
         EXPECT_EQ(fields[column("IP3entered")], k == 1 ? "" : k == 3 ? "OIP3" : "IIP3");
+        EXPECT_EQ(fields[column("IP2entered")], "");
+        EXPECT_EQ(fields[column("Extrapolated")], "false");
         for (const char* chain_only : {"T_K", "Pn_dBm", "Sensitivity_dBm", "B_kHz", "Pin_dBm"})
             EXPECT_EQ(fields[column(chain_only)], "") << chain_only;
     }
@@ -873,6 +878,7 @@ TEST(LineupReport, CsvOfTheStagesGivenAgainstTheReference) {
     EXPECT_EQ(chain[column("Pin_dBm")], "-30");
     EXPECT_EQ(chain[column("SNR_dB")], "10");
     EXPECT_EQ(chain[column("Tphys_K")], "290");
+    EXPECT_EQ(chain[column("IMsum")], "coherent");
     EXPECT_EQ(chain[column("Pout_dBm")], "");
 }
 
@@ -897,12 +903,17 @@ TEST(LineupReport, AFailedTotalLeavesItsFieldEmpty) {
     const Ran csv = run_line({"--print", "-n", "--lineup", "--csv", "--stage", "g=10,nf=2", "Pin=-20"});
     EXPECT_EQ(csv.status, status_calculation_failed);
     EXPECT_EQ(csv.err, "lineup: Pn and DR need a bandwidth B above 0 in panel 2\n");
+    const std::vector<std::string> header = split(split(csv.out, "\r\n").at(0), ",");
     const std::vector<std::string> chain = split(split(csv.out, "\r\n").at(2), ",");
+    ASSERT_EQ(chain.size(), header.size());
+    const auto field = [&](const char* name) {
+        return chain.at(static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin()));
+    };
     ASSERT_EQ(chain.at(0), "chain");
-    EXPECT_EQ(chain.at(22), "");  // Pn_dBm
-    EXPECT_EQ(chain.at(24), "");  // Sensitivity_dBm
-    EXPECT_EQ(chain.at(25), "0");  // B_kHz
-    EXPECT_EQ(chain.at(26), "-20");  // Pin_dBm
+    EXPECT_EQ(field("Pn_dBm"), "");
+    EXPECT_EQ(field("Sensitivity_dBm"), "");
+    EXPECT_EQ(field("B_kHz"), "0");
+    EXPECT_EQ(field("Pin_dBm"), "-20");
     const Ran json = run_line({"--print", "-n", "--lineup", "--json", "--stage", "g=10,nf=2", "Pin=-20"});
     EXPECT_EQ(json.status, status_calculation_failed);
     EXPECT_TRUE(json.out.ends_with("\"failed\": {\"lineup\": \"Pn and DR need a bandwidth B above 0 in panel 2\"}}\n"))

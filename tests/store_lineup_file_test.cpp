@@ -27,11 +27,20 @@ const std::optional<float> no_ip3 = std::nullopt;
 
 const std::vector<Stage> sample{
     {"LNA", 15.0f, 1.2f, 5.0f}, {"BP, 10 MHz", -2.0f, 2.0f, no_ip3}, {"", 0.5f, 0.0f, -12.25f}};
-// The form written today, and the earlier headerless form of the same stages.
+// The form written today, the second form and the earlier headerless form
+// of the same stages.
 const std::string form_header =
+    "# noimd lineup 3\n"
+    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),"
+    "IIP2/dBm,OIP2/dBm (empty: none),name\n";
+const std::string sample_text = form_header +
+    "15,1.2,5,,,,,LNA\n"
+    "-2,2,,,,,,BP, 10 MHz\n"
+    ".5,0,-12.25,,,,,\n";
+const std::string second_form_header =
     "# noimd lineup 2\n"
     "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),name\n";
-const std::string sample_text = form_header +
+const std::string second_form_text = second_form_header +
     "15,1.2,5,,,LNA\n"
     "-2,2,,,,BP, 10 MHz\n"
     ".5,0,-12.25,,,\n";
@@ -48,10 +57,52 @@ TEST(LineupFileForm, StagesAsTextAndBack) {
     EXPECT_TRUE(parsed.skipped_lines.empty());
     // An empty lineup keeps its header lines alone.
     EXPECT_EQ(lineup::lineup_file_text({}), form_header);
-    // The earlier form reads as the same stages.
-    const lineup::ParsedLineup first = lineup::parse_lineup_file(first_form_text);
-    EXPECT_TRUE(lineup::same_stages(first.stages, sample));
-    EXPECT_TRUE(first.skipped_lines.empty());
+    // The earlier forms read as the same stages.
+    for (const std::string& earlier : {first_form_text, second_form_text}) {
+        const lineup::ParsedLineup read = lineup::parse_lineup_file(earlier);
+        EXPECT_TRUE(lineup::same_stages(read.stages, sample)) << earlier;
+        EXPECT_TRUE(read.skipped_lines.empty()) << earlier;
+    }
+}
+
+TEST(LineupFileForm, TheThirdFormKeepsTheSecondOrderAndTheImSum) {
+    const std::vector<Stage> stages{
+        {"LNA", 15.0f, 1.0f, 5.0f, std::nullopt, 18.0f, 40.0f},
+        {"IF", 20.0f, 3.0f, std::nullopt, 35.0f, 20.0f, std::nullopt, 62.5f},
+    };
+    lineup::ChainSettings settings;
+    settings.Pin = -50.0f;
+    settings.IMsum = calc::ImSum::power;
+    const std::string text = lineup::lineup_file_text(stages, settings);
+    EXPECT_EQ(text, form_header + "Pin=-50\nIMsum=power\n15,1,5,,18,40,,LNA\n20,3,,35,20,,62.5,IF\n");
+    const lineup::ParsedLineup parsed = lineup::parse_lineup_file(text);
+    EXPECT_TRUE(lineup::same_stages(parsed.stages, stages));
+    EXPECT_TRUE(lineup::same_settings(parsed.settings, settings));
+    EXPECT_TRUE(parsed.skipped_lines.empty());
+
+    struct Case {
+        const char* name;
+        std::string lines;  // after the two header lines
+        std::size_t stages;
+        std::vector<std::size_t> skipped;
+    };
+    const Case cases[] = {
+        {"IIP2 and OIP2 together", "10,2,,,,40,60,a\n", 0, {3}},
+        {"a second-form line is one field short", "10,2,,,,a\n", 0, {3}},
+        {"not a number in OIP2", "10,2,,,,,x,a\n", 0, {3}},
+        {"the IM sum in any case, once", "IMsum=Coherent\nIMsum=power\n", 0, {4}},
+        {"an IM sum that is no such word", "IMsum=loud\nIMsum=\n", 0, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lineup::ParsedLineup read = lineup::parse_lineup_file(form_header + c.lines);
+        EXPECT_EQ(read.stages.size(), c.stages);
+        EXPECT_EQ(read.skipped_lines, c.skipped);
+    }
+    EXPECT_EQ(lineup::parse_lineup_file(form_header + "IMsum=Coherent\n").settings.IMsum, calc::ImSum::coherent);
+    // The second form holds no IM sum.
+    EXPECT_EQ(lineup::parse_lineup_file(second_form_header + "IMsum=power\n").skipped_lines,
+              std::vector<std::size_t>{3});
 }
 
 TEST(LineupFileForm, TheSecondFormKeepsEveryFieldAndTheSettings) {
@@ -64,7 +115,7 @@ TEST(LineupFileForm, TheSecondFormKeepsEveryFieldAndTheSettings) {
     settings.Pin = -30.0f;
     settings.Tphys = 150.5f;
     const std::string text = lineup::lineup_file_text(stages, settings);
-    EXPECT_EQ(text, form_header + "Pin=-30\nTphys=150.5\n15,1.5,5,,18,LNA\n-2,,,,,Filter\n20,3,,35,20,IF, 10.7\n");
+    EXPECT_EQ(text, form_header + "Pin=-30\nTphys=150.5\n15,1.5,5,,18,,,LNA\n-2,,,,,,,Filter\n20,3,,35,20,,,IF, 10.7\n");
     const lineup::ParsedLineup parsed = lineup::parse_lineup_file(text);
     EXPECT_TRUE(lineup::same_stages(parsed.stages, stages));
     EXPECT_TRUE(lineup::same_settings(parsed.settings, settings));
@@ -76,7 +127,7 @@ TEST(LineupFileForm, TheSecondFormKeepsEveryFieldAndTheSettings) {
     const lineup::ParsedLineup first = lineup::parse_lineup_file("15,1.5,5,18,LNA\n");
     ASSERT_EQ(first.stages.size(), 1u);
     EXPECT_EQ(first.stages[0].name, "18,LNA");
-    const lineup::ParsedLineup second = lineup::parse_lineup_file(form_header + "15,1.5,5,,18,LNA\n");
+    const lineup::ParsedLineup second = lineup::parse_lineup_file(second_form_header + "15,1.5,5,,18,LNA\n");
     ASSERT_EQ(second.stages.size(), 1u);
     EXPECT_EQ(second.stages[0].name, "LNA");
     EXPECT_EQ(second.stages[0].OP1dB, 18.0f);
@@ -102,12 +153,12 @@ TEST(LineupFileForm, SecondFormLinesThatAreNotReadAreSkippedByNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const lineup::ParsedLineup parsed = lineup::parse_lineup_file(form_header + c.lines);
+        const lineup::ParsedLineup parsed = lineup::parse_lineup_file(second_form_header + c.lines);
         EXPECT_EQ(parsed.stages.size(), c.stages);
         EXPECT_EQ(parsed.skipped_lines, c.skipped);
     }
-    EXPECT_EQ(lineup::parse_lineup_file(form_header + "Pin=-20\nPin=-10\n").settings.Pin, -20.0f);
-    EXPECT_EQ(lineup::parse_lineup_file(form_header + "-2,,,,,Pad\n").stages[0].NF, std::nullopt);
+    EXPECT_EQ(lineup::parse_lineup_file(second_form_header + "Pin=-20\nPin=-10\n").settings.Pin, -20.0f);
+    EXPECT_EQ(lineup::parse_lineup_file(second_form_header + "-2,,,,,Pad\n").stages[0].NF, std::nullopt);
     // Settings belong to the second form only.
     EXPECT_EQ(lineup::parse_lineup_file("Pin=-20\n").skipped_lines, std::vector<std::size_t>{1});
 
@@ -118,7 +169,7 @@ TEST(LineupFileForm, SecondFormLinesThatAreNotReadAreSkippedByNumber) {
     EXPECT_FALSE(lineup::parse_lineup_file("\n# noimd lineup 2\n-2,,,,,a\n").unknown_version);
     EXPECT_EQ(lineup::parse_lineup_file("\n# noimd lineup 2\n-2,,,,,a\n").skipped_lines,
               std::vector<std::size_t>{3});
-    const lineup::ParsedLineup newer = lineup::parse_lineup_file("# noimd lineup 3\n10,2,,,,a\n");
+    const lineup::ParsedLineup newer = lineup::parse_lineup_file("# noimd lineup 4\n10,2,,,,,,a\n");
     EXPECT_TRUE(newer.unknown_version);
     EXPECT_TRUE(newer.stages.empty());
     EXPECT_TRUE(lineup::parse_lineup_file("# noimd lineup 2\r\n10,2,,,,a\r\n").skipped_lines.empty());
@@ -263,7 +314,7 @@ TEST(LineupFile, ADamagedFileIsReportedAndKeptUntilTheLineupChanges) {
     state.stages[1].G = -3.0f;
     save_lineup(state, path);
     // Written in today's form at the first change.
-    EXPECT_EQ(read_file(path), form_header + "15,1.2,5,,,LNA\n-3,2,,,,Pad\n");
+    EXPECT_EQ(read_file(path), form_header + "15,1.2,5,,,,,LNA\n-3,2,,,,,,Pad\n");
     EXPECT_EQ(state.file_notice, "");
 }
 
@@ -287,14 +338,14 @@ TEST(LineupFile, SettingsAloneAreALineupToKeep) {
 TEST(LineupFile, ANewerFormIsNotRead) {
     TempDir dir;
     const std::string path = dir.file("noimd.lineup");
-    write_file(path, "# noimd lineup 3\n15,1.2,5,,,,LNA\n");
+    write_file(path, "# noimd lineup 4\n15,1.2,5,,,,,,LNA\n");
     lineup::LineupState state;
     load_lineup(state, path);
     EXPECT_TRUE(state.file_exists);
     EXPECT_TRUE(state.stages.empty());
     EXPECT_EQ(state.file_notice, "noimd.lineup was not read: a newer lineup form than this program's");
     save_lineup(state, path);
-    EXPECT_EQ(read_file(path), "# noimd lineup 3\n15,1.2,5,,,,LNA\n") << "unchanged, not rewritten";
+    EXPECT_EQ(read_file(path), "# noimd lineup 4\n15,1.2,5,,,,,,LNA\n") << "unchanged, not rewritten";
 }
 
 // What a file may hold at any moment of a save in place, and a byte-order
