@@ -3,6 +3,7 @@
 // 437), or character code 0 with a PC scan code for keys without a character.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace noimd::console {
 
@@ -76,6 +77,22 @@ inline KeyString key_string(KeyPress key) {
 inline bool key_is(const KeyString& key, int code) {
     return !key.empty() && static_cast<std::uint8_t>(key.back()) == code;
 }
+
+// The test of a key table's row: a code test (key_is, so F1 and ";" alike)
+// or a whole-string test against one-character strings ("1i" matches exactly
+// "1" or exactly "i"; never a two-byte key).
+struct KeyTest {
+    int code = -1;
+    std::string_view characters{};
+
+    bool matches(const KeyString& key) const {
+        if (code >= 0) return key_is(key, code);
+        if (key.size() != 1) return false;
+        return characters.find(key.front()) != std::string_view::npos;
+    }
+};
+constexpr KeyTest code_key(int key_code) { return KeyTest{key_code, {}}; }
+constexpr KeyTest whole_key(std::string_view characters) { return KeyTest{-1, characters}; }
 
 // Raised by Console::next_key when redirected input (or a test script) has
 // no key left. A key loop ends the program with status 0 on it; the line

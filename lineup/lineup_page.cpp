@@ -17,7 +17,9 @@
 #include "console/program_palette.h"
 #include "failure/run_failure.h"
 #include "info/blank_screen.h"
-#include "info/lineup_help.h"
+#include "lineup/lineup_columns.h"
+#include "lineup/lineup_help.h"
+#include "lineup/lineup_keys.h"
 #include "lineup/lineup_layout.h"
 
 namespace noimd::lineup {
@@ -27,32 +29,21 @@ namespace {
 using console::key_is;
 using console::KeyString;
 
-// Ins and Del; under the last-byte rule "R" and "S" are their one-byte forms.
-constexpr int key_ins = console::KEY_INS;
+// Del; under the last-byte rule "S" is its one-byte form.
 constexpr int key_del = console::KEY_DEL;
 
 // What blanking leaves must be undone as the main screen's re-initialisation
 // does: a cleared screen and the four palette entries of the program.
 void reinit_palette(console::TextScreen& screen) { console::clear_with_program_palette(screen); }
 
-// The fields of a row in their order, going round at either end.
-template <typename T, std::size_t N>
-T step_in(const T (&order)[N], T now, int by) {
+// The next (by 1) or the one before (by -1) of a table's rows, going round
+// at either end.
+template <typename Row, std::size_t N, typename T>
+T step_in(const Row (&rows)[N], T now, T Row::*key, int by) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (order[i] == now) return order[(i + N + static_cast<std::size_t>(by + static_cast<int>(N))) % N];
+        if (rows[i].*key == now) return rows[(i + N + static_cast<std::size_t>(by + static_cast<int>(N))) % N].*key;
     }
-    return order[0];
-}
-constexpr Field field_order[] = {Field::Name, Field::G, Field::NF, Field::IIP3, Field::OP1dB};
-constexpr Setting setting_order[] = {Setting::Pin, Setting::SNR, Setting::Tphys};
-
-View next_view(View view) {
-    switch (view) {
-        case View::Cascade: return View::Levels;
-        case View::Levels: return View::Diagram;
-        case View::Diagram: break;
-    }
-    return View::Cascade;
+    return rows[0].*key;
 }
 
 // A value of panel 2 through its field's digit field, so the message shows
@@ -84,21 +75,142 @@ private:
     console::TextScreen& screen_;
 };
 
-class Page {
+// One entry of a stage field: asks for the new value on the prompt row and
+// sets it in `edited`; `message` takes the answer when the entry is refused.
+struct FieldEntry {
+    console::Console& console;
+    const std::string& label;  // "stage 3"
+    bool output_ip3;           // "o": the IP3 as OIP3
+    const Stage& stage;        // before the entry
+    Stage& edited;
+    std::string& message;
+};
+
+void enter_name(FieldEntry& e) {
+    e.console.screen().put_text("Name of " + e.label + " (" + std::to_string(name_limit) + " characters):");
+    e.console.screen().put_text("? ");
+    const std::string name = console::edit_line(e.console, name_limit);
+    if (acceptable_name(name)) e.edited.name = name;
+    else e.message = "A name holds plain ASCII characters only; the name is kept";
+}
+void enter_g(FieldEntry& e) { e.edited.G = console::prompt_number(e.console, "G of " + e.label + " / dB  :"); }
+// A stage without gain may leave its NF to its loss; an amplifier needs its own.
+void enter_nf(FieldEntry& e) {
+    if (e.stage.G <= 0.0f) {
+        e.edited.NF = console::prompt_optional_number(e.console, "NF of " + e.label + " / dB (empty: from its loss):");
+    } else {
+        e.edited.NF = console::prompt_number(e.console, "NF of " + e.label + " / dB  :");
+    }
+}
+// One of IIP3 and OIP3 is kept, the one entered last.
+void enter_ip3(FieldEntry& e) {
+    const std::string kind = e.output_ip3 ? "OIP3" : "IIP3";
+    const std::optional<float> ip3 =
+        console::prompt_optional_number(e.console, kind + " of " + e.label + " / dBm (empty: none):");
+    e.edited.IIP3 = e.output_ip3 ? std::nullopt : ip3;
+    e.edited.OIP3 = e.output_ip3 ? ip3 : std::nullopt;
+}
+void enter_op1db(FieldEntry& e) {
+    e.edited.OP1dB = console::prompt_optional_number(e.console, "OP1dB of " + e.label + " / dBm (empty: none):");
+}
+
+struct FieldPrompt {
+    Field field;
+    void (*enter)(FieldEntry&);
+};
+constexpr FieldPrompt field_prompts[] = {
+    {Field::Name, enter_name}, {Field::G, enter_g}, {Field::NF, enter_nf}, {Field::IIP3, enter_ip3},
+    {Field::OP1dB, enter_op1db},
+};
+
+// The settings' prompts; an empty answer clears the setting. A value the
+// setting does not take is refused with its rule, and the setting kept.
+struct SettingPrompt {
+    Setting setting;
+    std::string_view prompt;
+    bool (*acceptable)(float) = nullptr;
+    std::string_view rule{};
+};
+constexpr SettingPrompt setting_prompts[] = {
+    {Setting::Pin, "Pin, each of two tones / dBm (empty: none):"},
+    {Setting::SNR, "SNR the receiver needs / dB (empty: 0):"},
+    {Setting::Tphys, "Tphys of the passive stages / K (empty: 290):", calc::tphys_acceptable, calc::tphys_rule},
+};
+
+template <typename Row, std::size_t N, typename T>
+const Row& row_of(const Row (&rows)[N], T Row::*key, T value) {
+    for (const Row& row : rows) {
+        if (row.*key == value) return row;
+    }
+    return rows[0];
+}
+
+}  // namespace
+
+class PageLoop {
 public:
-    Page(calc::PanelContext& context, LineupState& state)
+    PageLoop(calc::PanelContext& context, LineupState& state)
         : context_(context), console_(context.console), screen_(context.console.screen()), state_(state) {}
 
     console::PageEnd run();
+
+    // The key table's actions.
+    static std::optional<console::PageEnd> exit(PageLoop&, int) { return console::PageEnd::Exit; }
+    static std::optional<console::PageEnd> back(PageLoop& page, int) {
+        page.screen_.clear_screen();
+        return console::PageEnd::Back;
+    }
+    static std::optional<console::PageEnd> help(PageLoop& page, int) {
+        show_lineup_help(page.console_);
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> blank(PageLoop& page, int) {
+        info::blank_screen(page.console_);
+        reinit_palette(page.screen_);
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> enter(PageLoop& page, int) {
+        page.on_settings() ? page.edit_setting() : page.edit(false);
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> enter_oip3(PageLoop& page, int) {
+        if (page.on_settings() || page.state_.field != Field::IIP3) page.message_ = "o enters an OIP3 on a stage's IP3 field";
+        else page.edit(true);
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> choose_stage(PageLoop& page, int by) {
+        std::size_t& chosen = page.state_.chosen;
+        if (by < 0 && chosen > 0) --chosen;
+        if (by > 0 && chosen < page.state_.stages.size()) ++chosen;
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> choose_field(PageLoop& page, int by) {
+        LineupState& state = page.state_;
+        if (page.on_settings()) state.setting = step_in(setting_cells, state.setting, &SettingCell::setting, by);
+        else state.field = step_in(input_columns, state.field, &InputColumn::field, by);
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> next_view(PageLoop& page, int) {
+        page.state_.view = lineup::next_view(page.state_.view);
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> insert(PageLoop& page, int) {
+        page.insert();
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> remove(PageLoop& page, int) {
+        page.ask_remove();
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> copy_nf(PageLoop& page, int) {
+        page.copy_nf();
+        return std::nullopt;
+    }
 
 private:
     void draw();
     void edit(bool output_ip3);
     void edit_setting();
-    void enter_oip3() {
-        if (on_settings() || state_.field != Field::IIP3) message_ = "o enters an OIP3 on a stage's IP3 field";
-        else edit(true);
-    }
     void insert();
     void ask_remove();
     void copy_nf();
@@ -121,7 +233,40 @@ private:
     float figures_B_ = 0.0f;
 };
 
-const Figures& Page::figures() {
+namespace {
+
+using console::code_key;
+using console::whole_key;
+using P = PageLoop;
+
+// Under the last-byte rule "R" and "S" are Ins's and Del's one-byte forms.
+// F2 ("<") and every other key leave the page as it is.
+constexpr PageKey keys[] = {
+    {code_key(console::KEY_UP), P::choose_stage, -1, {}, 0, "Up, Down", "choose a stage or the settings row"},
+    {code_key(console::KEY_DOWN), P::choose_stage, 1},
+    {code_key(console::KEY_LEFT), P::choose_field, -1, {}, 0, "Left, Right, Tab", "choose a field: ",
+     HelpList::field_names},
+    {code_key(console::KEY_RIGHT), P::choose_field, 1},
+    {code_key(console::KEY_TAB), P::choose_field, 1},
+    {code_key(console::KEY_ENTER), P::enter, 0, "Enter edit", 2, "Enter", "type the chosen field anew (o: IP3 as OIP3)"},
+    {whole_key("o"), P::enter_oip3, 0, "o OIP3", 3},
+    {code_key(console::KEY_INS), P::insert, 0, "Ins/Del stage", 5, "Ins, Del twice",
+     "add a stage after the chosen one, remove it"},
+    {code_key(console::KEY_DEL), P::remove},
+    {whole_key("v"), P::next_view, 0, "v view", 4, "v", "next view: ", HelpList::view_names},
+    {whole_key("n"), P::copy_nf, 0, "n NF to 2", 6, "n", "copy the chain's NF (and T) to panel 2"},
+    {code_key(console::KEY_ESC), P::back, 0, "Esc", 7, "Esc or spacebar", "back to the main screen;  F7 save and exit"},
+    {whole_key(" "), P::back},
+    {code_key(console::KEY_F7), P::exit, 0, "F7 exit", 8},
+    {code_key(console::KEY_F1), P::help, 0, "F1 info", 1},
+    {code_key(console::KEY_BLANK), P::blank},
+};
+
+}  // namespace
+
+std::span<const PageKey> page_keys() { return keys; }
+
+const Figures& PageLoop::figures() {
     const float B = context_.values.B;
     const bool same = figures_ && same_stages(figures_stages_, state_.stages) &&
                       same_settings(figures_settings_, state_.settings) &&
@@ -135,7 +280,7 @@ const Figures& Page::figures() {
     return *figures_;
 }
 
-void Page::draw() {
+void PageLoop::draw() {
     const Figures& figures = this->figures();
     std::string_view status = message_;
     if (status.empty()) status = state_.file_notice;
@@ -146,44 +291,22 @@ void Page::draw() {
                                &choice});
 }
 
-console::PageEnd Page::run() {
+console::PageEnd PageLoop::run() {
     state_.chosen = 0;
     state_.field = Field::G;
     for (;;) {
         draw();
         const KeyString key = console_.next_key();
         message_.clear();
-        if (key_is(key, console::KEY_F7)) return console::PageEnd::Exit;
-        if (key_is(key, console::KEY_F1)) {
-            info::show_lineup_help(console_);
-            continue;
+        for (const PageKey& rule : keys) {
+            if (!rule.test.matches(key)) continue;
+            if (const std::optional<console::PageEnd> end = rule.act(*this, rule.by)) return *end;
+            break;
         }
-        if (key == " " || key_is(key, console::KEY_ESC)) {
-            screen_.clear_screen();
-            return console::PageEnd::Back;
-        }
-        if (key_is(key, console::KEY_BLANK)) {
-            info::blank_screen(console_);
-            reinit_palette(screen_);
-            continue;
-        }
-        const std::size_t count = state_.stages.size();
-        const bool right = key_is(key, console::KEY_RIGHT) || key_is(key, console::KEY_TAB);
-        if (key_is(key, console::KEY_ENTER)) on_settings() ? edit_setting() : edit(false);
-        else if (key == "o") enter_oip3();
-        else if (key_is(key, console::KEY_UP)) state_.chosen -= state_.chosen > 0 ? 1 : 0;
-        else if (key_is(key, console::KEY_DOWN)) state_.chosen += state_.chosen < count ? 1 : 0;
-        else if ((right || key_is(key, console::KEY_LEFT)) && on_settings()) state_.setting = step_in(setting_order, state_.setting, right ? 1 : -1);
-        else if (right || key_is(key, console::KEY_LEFT)) state_.field = step_in(field_order, state_.field, right ? 1 : -1);
-        else if (key == "v") state_.view = next_view(state_.view);
-        else if (key_is(key, key_ins)) insert();
-        else if (key_is(key, key_del)) ask_remove();
-        else if (key == "n") copy_nf();
-        // F2 ("<") and every other key leave the page as it is.
     }
 }
 
-void Page::edit(bool output_ip3) {
+void PageLoop::edit(bool output_ip3) {
     Stage& stage = state_.stages[state_.chosen];
     // Only the rows from the prompt down scroll while the entry asks again, so
     // the table stays in place; the whole page is drawn anew afterwards. The
@@ -193,68 +316,32 @@ void Page::edit(bool output_ip3) {
     screen_.locate(prompt_row, prompt_column);
     const std::string label = stage_label();
     Stage edited = stage;
-    switch (state_.field) {
-        case Field::Name: {
-            screen_.put_text("Name of " + label + " (" + std::to_string(name_limit) + " characters):");
-            screen_.put_text("? ");
-            const std::string name = console::edit_line(console_, name_limit);
-            if (acceptable_name(name)) edited.name = name;
-            else message_ = "A name holds plain ASCII characters only; the name is kept";
-            break;
-        }
-        case Field::G: edited.G = console::prompt_number(console_, "G of " + label + " / dB  :"); break;
-        case Field::NF:
-            // A stage without gain may leave its NF to its loss; an amplifier needs its own.
-            if (stage.G <= 0.0f) {
-                edited.NF = console::prompt_optional_number(console_, "NF of " + label + " / dB (empty: from its loss):");
-            } else {
-                edited.NF = console::prompt_number(console_, "NF of " + label + " / dB  :");
-            }
-            break;
-        case Field::IIP3: {
-            // One of IIP3 and OIP3 is kept, the one entered last.
-            const std::string kind = output_ip3 ? "OIP3" : "IIP3";
-            const std::optional<float> ip3 =
-                console::prompt_optional_number(console_, kind + " of " + label + " / dBm (empty: none):");
-            edited.IIP3 = output_ip3 ? std::nullopt : ip3;
-            edited.OIP3 = output_ip3 ? ip3 : std::nullopt;
-            break;
-        }
-        case Field::OP1dB:
-            edited.OP1dB = console::prompt_optional_number(console_, "OP1dB of " + label + " / dBm (empty: none):");
-            break;
-    }
+    FieldEntry entry{console_, label, output_ip3, stage, edited, message_};
+    row_of(field_prompts, &FieldPrompt::field, state_.field).enter(entry);
     screen_.set_color(text_attribute);
     stage = edited;
     changed();
 }
 
-void Page::edit_setting() {
+void PageLoop::edit_setting() {
     const EntryRows entry_rows(screen_);
     screen_.set_color(prompt_attribute);
     screen_.locate(prompt_row, prompt_column);
     ChainSettings edited = state_.settings;
-    switch (state_.setting) {
-        case Setting::Pin:
-            edited.Pin = console::prompt_optional_number(console_, "Pin, each of two tones / dBm (empty: none):");
-            break;
-        case Setting::SNR:
-            edited.SNR = console::prompt_optional_number(console_, "SNR the receiver needs / dB (empty: 0):");
-            break;
-        case Setting::Tphys:
-            edited.Tphys = console::prompt_optional_number(console_, "Tphys of the passive stages / K (empty: 290):");
-            if (edited.Tphys && !calc::tphys_acceptable(*edited.Tphys)) {
-                message_ = std::string(calc::tphys_rule) + "; Tphys is kept";
-                edited.Tphys = state_.settings.Tphys;
-            }
-            break;
+    const SettingPrompt& asked = row_of(setting_prompts, &SettingPrompt::setting, state_.setting);
+    const SettingCell& cell = setting_cell(state_.setting);
+    std::optional<float>& value = edited.*cell.member;
+    value = console::prompt_optional_number(console_, std::string(asked.prompt));
+    if (value && asked.acceptable && !asked.acceptable(*value)) {
+        message_ = std::string(asked.rule) + "; " + std::string(cell.figure.name) + " is kept";
+        value = state_.settings.*cell.member;
     }
     screen_.set_color(text_attribute);
     if (!same_settings(edited, state_.settings)) changed();
     state_.settings = edited;
 }
 
-void Page::insert() {
+void PageLoop::insert() {
     if (state_.stages.size() >= max_stages) {
         message_ = "The lineup is full: " + std::to_string(max_stages) + " stages";
         return;
@@ -272,7 +359,7 @@ void Page::insert() {
 }
 
 // "S" is Del's one-byte form: one press alone never throws a stage away.
-void Page::ask_remove() {
+void PageLoop::ask_remove() {
     if (on_settings()) return;
     message_ = "Del again removes " + stage_label() + "; any other key keeps it";
     draw();
@@ -287,7 +374,7 @@ void Page::ask_remove() {
     changed();
 }
 
-void Page::copy_nf() {
+void PageLoop::copy_nf() {
     const Figures& figures = this->figures();
     if (!figures.NF) {
         message_ = state_.stages.empty() ? "No chain NF to copy: the lineup is empty"
@@ -304,10 +391,8 @@ void Page::copy_nf() {
     }
 }
 
-}  // namespace
-
 console::PageEnd run_lineup_page(calc::PanelContext& context, LineupState& state) {
-    return Page(context, state).run();
+    return PageLoop(context, state).run();
 }
 
 }  // namespace noimd::lineup

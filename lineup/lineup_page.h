@@ -9,16 +9,10 @@
 #include "console/page_frame.h"
 #include "console/text_screen.h"
 #include "lineup/lineup.h"
+#include "lineup/lineup_columns.h"
 #include "lineup/lineup_figure_table.h"
 
 namespace noimd::lineup {
-
-// The fields of a stage row (IIP3 is the IP3 field: Enter gives an IIP3, "o"
-// an OIP3), and of the chain settings row below the stages.
-enum class Field { Name, G, NF, IIP3, OP1dB };
-enum class Setting { Pin, SNR, Tphys };
-// What the right half of the page shows; "v" goes round them.
-enum class View { Cascade, Levels, Diagram };
 
 // The lineup of the session and what the page remembers between visits.
 struct LineupState {
@@ -95,8 +89,8 @@ struct FigureCell {
 };
 std::optional<FigureCell> figure_cell(const LineupFigure& figure, View view, std::size_t k = 0);
 
-// The page as it stands after loading: no choice marked, the file notice or
-// the first failure on the status row.
-void draw_loaded_lineup(console::TextScreen& screen, const LineupState& state, float B);
+// The page as it stands after loading, in `view`: no choice marked, the file
+// notice or the first failure on the status row.
+void draw_loaded_lineup(console::TextScreen& screen, const LineupState& state, float B, View view = View::Cascade);
 
 }  // namespace noimd::lineup

@@ -19,16 +19,10 @@ using console::KEY_RIGHT;
 using console::KEY_TAB;
 using console::KEY_UP;
 
-bool KeyTest::matches(const console::KeyString& key) const {
-    if (code >= 0) return console::key_is(key, code);
-    if (key.size() != 1) return false;
-    return characters.find(key.front()) != std::string_view::npos;
-}
-
 namespace {
 
-constexpr KeyTest code(int key_code) { return KeyTest{key_code, {}}; }
-constexpr KeyTest whole(std::string_view characters) { return KeyTest{-1, characters}; }
+constexpr KeyTest code(int key_code) { return console::code_key(key_code); }
+constexpr KeyTest whole(std::string_view characters) { return console::whole_key(characters); }
 
 constexpr KeyRule enter(KeyTest test, NavState target) { return {test, Reaction::Enter, target}; }
 constexpr KeyRule act(KeyTest test, PanelActionFunction action) {

@@ -10,15 +10,8 @@
 
 namespace noimd::mainscreen {
 
-// A code test (key_is, so F1 and ";" alike) or a whole-string test against
-// one-character strings ("1i" matches exactly "1" or exactly "i"; never a
-// two-byte key).
-struct KeyTest {
-    int code = -1;
-    std::string_view characters{};
-
-    bool matches(const console::KeyString& key) const;
-};
+// The key tests the lineup page's table uses too.
+using console::KeyTest;
 
 enum class Reaction {
     Enter,        // draw the target state's marks and run its loop

@@ -1,21 +1,22 @@
-#include "info/lineup_help.h"
+#include "lineup/lineup_help.h"
 
-namespace noimd::info {
+#include <string>
+#include <vector>
+
+#include "lineup/lineup.h"
+#include "lineup/lineup_keys.h"
+
+namespace noimd::lineup {
 
 namespace {
 
-constexpr std::string_view lines[] = {
+constexpr std::string_view heading[] = {
     "      ****          The receiver lineup  (F2 from the main screen)      ****",
     "",
-    "    Up to 12 stages: G, NF, IP3 (IIP3, or OIP3: mark o) and OP1dB; an empty",
-    "    NF where G <= 0 is passive (mark p). Settings: Pin (per tone), SNR, Tphys.",
-    "       Keys:     Up, Down         choose a stage or the settings row",
-    "                 Left, Right, Tab choose a field: Name, G, NF, IP3, OP1dB",
-    "                 Enter            type the chosen field anew (o: IP3 as OIP3)",
-    "                 Ins, Del twice   add a stage after the chosen one, remove it",
-    "                 v                next view: cascade, levels, level diagram",
-    "                 n                copy the chain's NF (and T) to panel 2",
-    "                 Esc or spacebar  back to the main screen;  F7 save and exit",
+};
+constexpr std::string_view inputs = " stages: G, NF, IP3 (IIP3, or OIP3: mark o) and OP1dB; an empty";
+constexpr std::string_view passive = "    NF where G <= 0 is passive (mark p). Settings: Pin (per tone), SNR, Tphys.";
+constexpr std::string_view formulas[] = {
     "       Formulas used:   G' = 10^(G/10),  F = 10^(NF/10),  P' = 10^(P/10) mW",
     "                 G    = G1 + G2 + ... + Gk               gain up to stage k",
     "                 F    = F1 + (F2 - 1)/G1' + (F3 - 1)/(G1' G2') + ...",
@@ -33,15 +34,33 @@ constexpr std::string_view lines[] = {
     "                                                  (esc. out  spacebar back)",
 };
 
+// Built once: the texts the lines view.
+struct HelpLines {
+    std::vector<std::string> texts;
+    std::vector<std::string_view> lines;
+
+    HelpLines() {
+        texts.assign(std::begin(heading), std::end(heading));
+        texts.push_back("    Up to " + std::to_string(max_stages) + std::string(inputs));
+        texts.emplace_back(passive);
+        for (std::string& row : help_key_rows()) texts.push_back(std::move(row));
+        texts.insert(texts.end(), std::begin(formulas), std::end(formulas));
+        lines.assign(texts.begin(), texts.end());
+    }
+};
+
 }  // namespace
 
-std::span<const std::string_view> lineup_help_lines() { return lines; }
+std::span<const std::string_view> lineup_help_lines() {
+    static const HelpLines help;
+    return help.lines;
+}
 
 void show_lineup_help(console::Console& console) {
     console::TextScreen& screen = console.screen();
     screen.clear_screen();
     screen.locate(2, 1);
-    for (std::string_view line : lines) screen.print_line(line);
+    for (std::string_view line : lineup_help_lines()) screen.print_line(line);
     for (;;) {
         const console::KeyString key = console.next_key();
         if (console::key_is(key, console::KEY_F7) || console::key_is(key, console::KEY_ESC) || key == " ") break;
@@ -49,4 +68,4 @@ void show_lineup_help(console::Console& console) {
     screen.clear_screen();
 }
 
-}  // namespace noimd::info
+}  // namespace noimd::lineup

@@ -7,13 +7,14 @@
 
 #include "console/console.h"
 
-namespace noimd::info {
+namespace noimd::lineup {
 
 // The lines in order; the first belongs on row 2, and none is longer than
-// 79 characters nor goes below row 27.
+// 79 characters nor goes below row 27. The key rows come from the page's key
+// table, the number of stages from its limit.
 std::span<const std::string_view> lineup_help_lines();
 
 // Returns when the user leaves the help; the screen is left cleared.
 void show_lineup_help(console::Console& console);
 
-}  // namespace noimd::info
+}  // namespace noimd::lineup
