@@ -136,6 +136,26 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<GetName
     }
 }
 
+// "cascade, levels, diagram": the lineup page's views as --view names them.
+std::string view_names() {
+    std::string names;
+    for (const lineup::ViewLayout& layout : lineup::views) names.append(names.empty() ? "" : ", ").append(layout.name);
+    return names;
+}
+
+// --view VIEW: one of the page's views, by the name in any case.
+std::optional<UsageError> read_view(std::string_view name, lineup::View& view) {
+    for (const lineup::ViewLayout& layout : lineup::views) {
+        if (same_name(name, layout.name)) {
+            view = layout.view;
+            return std::nullopt;
+        }
+    }
+    std::string message = console::quoted(name);
+    message.append(" is not a view of the lineup page; the views are ").append(view_names());
+    return UsageError{std::move(message)};
+}
+
 // An argument that is not an option: NAME=VALUE or nothing.
 std::optional<UsageError> read_argument(std::string_view argument, CommandLine& line) {
     if (argument.find('=') == std::string_view::npos || argument.starts_with('='))
@@ -162,6 +182,8 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
             const OptionRow* missing = option_of_code(optopt);
             if (missing != nullptr && missing->id == OptionId::get)
                 return failed("option '--get' needs a name; the figures are " + figure_names());
+            if (missing != nullptr && missing->id == OptionId::view)
+                return failed("option '--view' needs a view; the views are " + view_names());
             if (missing != nullptr && missing->id == OptionId::stage)
                 return failed("option '--stage' needs a SPEC such as g=15,nf=1.5,name=LNA; the keys are " +
                               stage_keys());
@@ -202,6 +224,9 @@ ParseResult parse_command_line(int argc, char* const argv[]) {
                 break;
             case OptionId::csv: line.csv = true; break;
             case OptionId::svg: line.svg = true; break;
+            case OptionId::view:
+                if (auto error = read_view(optarg, line.view)) return failed(error->message);
+                break;
             case OptionId::none: break;
         }
     }
@@ -226,6 +251,7 @@ const char* usage_text() {
         "       noimd [-f FILE] --print --get NAME[,NAME...] [--save] [NAME=VALUE ...]\n"
         "       noimd -n --print [--json | --lineup | --get NAME[,NAME...]] [NAME=VALUE ...]\n"
         "       noimd --print --lineup [--json|--csv|--svg] [--stage SPEC ...] [NAME=VALUE ...]\n"
+        "       noimd --print --lineup --view VIEW [--stage SPEC ...] [NAME=VALUE ...]\n"
         "Receiver front-end calculator: two-tone IMD, noise floor and Y-factor noise figure\n"
         "on one full screen, and a receiver lineup page. With --print, the same screens\n"
         "(or JSON) for scripts and notes.\n"

@@ -8,6 +8,7 @@
 #include "cli/figures.h"
 #include "cli/option_table.h"
 #include "lineup/lineup.h"
+#include "lineup/lineup_columns.h"
 
 namespace noimd {
 
@@ -43,6 +44,8 @@ struct CommandLine {
     bool lineup = false;  // --lineup: the lineup page in place of the main screen
     bool csv = false;     // --csv: with --lineup, the stage table as CSV
     bool svg = false;     // --svg: with --lineup, the level diagram as an SVG document
+    // --view: with --lineup, the page's view to print.
+    lineup::View view = lineup::View::Cascade;
     // --get: these figures, one a line, in place of the screen (a name given
     // twice is here twice). Empty without --get.
     std::vector<GetName> get;

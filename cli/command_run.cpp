@@ -148,7 +148,7 @@ int print_report(const CommandLine& line) {
     std::optional<LineupRun> lineup_figures;
     if (line.lineup || line.json || names_lineup(line) || (line.save && changes_lineup)) {
         lineup = report_lineup(line);
-        lineup_figures = run_lineup(lineup->state, run.values.B);
+        lineup_figures = run_lineup(lineup->state, run.values.B, line.view);
     }
     const LineupRun* lineup_run = lineup && (line.lineup || lineup->shown) ? &*lineup_figures : nullptr;
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "lineup/lineup.h"
+
 namespace noimd {
 
 namespace {
@@ -31,6 +33,11 @@ constexpr OptionRow table[] = {
     {Id::svg, "svg", 0, nullptr, "with --print --lineup: the level diagram as an SVG picture",
      {{{Id::print}, {Id::lineup, "the SVG is the lineup's level diagram"}}},
      {{{Id::json}, {Id::csv}, {Id::get}}}},
+    {Id::view, "view", 0, "VIEW",
+     "with --print --lineup: the page in VIEW, as \"v\" shows\n"
+     "it: cascade (the default), levels or diagram",
+     {{{Id::print}, {Id::lineup, "it is a view of the lineup page"}}},
+     {{{Id::json}, {Id::csv}, {Id::svg}, {Id::get}}}},
     {Id::stage, "stage", 0, "SPEC",
      "with --print: one stage of the lineup, in place of the\n"
      "lineup file's, in order (at most 12): SPEC is key=value\n"
@@ -58,6 +65,9 @@ constexpr OptionRow table[] = {
     {Id::help, "help", 'h', nullptr, "show this help and exit"},
     {Id::version, "version", 'V', nullptr, "show the version and exit"},
 };
+
+// --stage's help says "(at most 12)".
+static_assert(lineup::max_stages == 12, "the --stage help names the lineup's limit");
 
 // The option names end at this column of --help; the help text starts two
 // columns further.

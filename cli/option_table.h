@@ -12,7 +12,7 @@
 
 namespace noimd {
 
-enum class OptionId { file, print, json, lineup, csv, svg, stage, get, save, no_file, help, version, none };
+enum class OptionId { file, print, json, lineup, csv, svg, view, stage, get, save, no_file, help, version, none };
 
 // One option another needs or excludes, with the why the refusal gives in
 // parentheses (nullptr for none).
@@ -28,7 +28,7 @@ struct OptionRow {
     const char* argument;       // "FILE" as --help names it; nullptr when it takes none
     const char* help;           // the help lines beside the option, '\n' between them
     std::array<OptionLink, 2> needs{};     // refused without each
-    std::array<OptionLink, 3> excludes{};  // refused together with each
+    std::array<OptionLink, 4> excludes{};  // refused together with each
 };
 
 // In the order --help lists them.

@@ -84,13 +84,13 @@ PrintRun run_print(const SavedValues& values, const std::vector<Assignment>& ass
     return run;
 }
 
-LineupRun run_lineup(const lineup::LineupState& loaded, float B) {
+LineupRun run_lineup(const lineup::LineupState& loaded, float B, lineup::View view) {
     LineupRun run;
     run.stages = loaded.stages;
     run.settings = loaded.settings;
     run.figures = lineup::lineup_figures(run.stages, run.settings, B);
     run.page.open_screen();
-    lineup::draw_loaded_lineup(run.page, loaded, B);
+    lineup::draw_loaded_lineup(run.page, loaded, B, view);
     return run;
 }
 

@@ -53,6 +53,6 @@ struct LineupRun {
     console::TextScreen page;
 };
 
-LineupRun run_lineup(const lineup::LineupState& loaded, float B);
+LineupRun run_lineup(const lineup::LineupState& loaded, float B, lineup::View view = lineup::View::Cascade);
 
 }  // namespace noimd

@@ -63,6 +63,7 @@ TEST(CommandLine, HelpListsExactlyTheOptionsTheParserTakes) {
         if (name == "--get") arguments.push_back("Pn");
         if (name == "--stage") arguments.push_back("g=1,nf=2");
         if (name == "--csv" || name == "--svg") arguments.push_back("--lineup");
+        if (name == "--view") arguments.insert(arguments.end(), {"levels", "--lineup"});
         arguments.push_back("--print");
         const ParseResult result = parse(arguments);
         EXPECT_TRUE(result.line) << result.error.message;
@@ -253,6 +254,26 @@ TEST(CommandLine, CsvAndJsonGoWithTheLineup) {
     }
 }
 
+// --view takes each view of the page by its name in any case; without it the
+// page is printed in the cascade view.
+TEST(CommandLine, ViewNamesAViewOfTheLineupPage) {
+    const struct {
+        std::vector<std::string> view;
+        lineup::View expected;
+    } cases[] = {{{}, lineup::View::Cascade},
+                 {{"--view", "cascade"}, lineup::View::Cascade},
+                 {{"--view", "levels"}, lineup::View::Levels},
+                 {{"--view=Diagram"}, lineup::View::Diagram},
+                 {{"--view", "diagram", "--view", "LEVELS"}, lineup::View::Levels}};
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"--print", "-n", "--lineup"};
+        arguments.insert(arguments.end(), c.view.begin(), c.view.end());
+        const ParseResult result = parse(arguments);
+        ASSERT_TRUE(result.line) << result.error.message;
+        EXPECT_EQ(result.line->view, c.expected);
+    }
+}
+
 // Every error of --stage names the stage and the key, and quotes the stage's
 // text with its controls escaped.
 TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
@@ -298,6 +319,15 @@ TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
         {{"--print", "--lineup", "--svg", "--json"}, "--svg and --json do not go together"},
         {{"--print", "--lineup", "--svg", "--csv"}, "--svg and --csv do not go together"},
         {{"--print", "--svg", "--get", "Pn"}, "--svg and --get do not go together"},
+        {{"--view", "levels"}, "--view needs --print --lineup"},
+        {{"--print", "--view", "levels"}, "--view needs --lineup (it is a view of the lineup page)"},
+        {{"--print", "--lineup", "--view", "levels", "--json"}, "--view and --json do not go together"},
+        {{"--print", "--lineup", "--csv", "--view", "levels"}, "--view and --csv do not go together"},
+        {{"--print", "--lineup", "--svg", "--view", "levels"}, "--view and --svg do not go together"},
+        {{"--print", "--view", "levels", "--get", "Pn"}, "--view and --get do not go together"},
+        {{"--print", "--lineup", "--view", "side"},
+         "'side' is not a view of the lineup page; the views are cascade, levels, diagram"},
+        {{"--print", "--lineup", "--view"}, "option '--view' needs a view; the views are cascade, levels, diagram"},
         {{"Pin=-30"}, "'Pin=-30' needs --print"},
         {{"--print", "Tphys=0"}, "'Tphys=0': Tphys must be above 0 K"},
         {{"--print", "tphys=-1"}, "'tphys=-1': Tphys must be above 0 K"},

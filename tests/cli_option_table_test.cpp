@@ -202,7 +202,7 @@ private:
 };
 
 // The arguments of one expanded form, its placeholders filled in with real
-// ones: file, spec, name=value, and each name of --get's list.
+// ones: file, spec, view, name=value, and each name of --get's list.
 std::vector<std::string> arguments_of(const std::string& text) {
     std::vector<std::string> arguments = words_of(text);
     const char* const figures[] = {"Pn", "IP3i", "lineup.NF"};
@@ -210,6 +210,7 @@ std::vector<std::string> arguments_of(const std::string& text) {
         const std::string word = lowered(argument);
         if (word == "file") argument = "x.dat";
         if (word == "spec") argument = "g=15,nf=1.5";
+        if (word == "view") argument = "levels";
         if (word == "name=value") argument = "G=12";
         if (word == "name" || word.starts_with("name,")) {
             std::string names;
@@ -392,6 +393,9 @@ TEST(OptionTable, TheCompletionOffersTheTablesNames) {
     EXPECT_EQ(completion_list(script, "options"), options);
     EXPECT_EQ(completion_list(script, "figures"), figures);
     EXPECT_EQ(completion_list(script, "inputs"), inputs);
+    std::vector<std::string> views;
+    for (const lineup::ViewLayout& view : lineup::views) views.emplace_back(view.name);
+    EXPECT_EQ(completion_list(script, "views"), views);
 }
 
 }  // namespace

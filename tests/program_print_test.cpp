@@ -975,5 +975,53 @@ TEST(JsonReport, ShortestTextOfTheSingle) {
     for (const auto& c : cases) EXPECT_EQ(json_number(c.value), c.text);
 }
 
+// --print --lineup --view prints a view as the page shows it after "v"
+// (levels) or "v v" (the level diagram) on the same files, for a chain with
+// Pin and the same chain without it (the levels but the noise empty, the
+// diagram with the noise and OP1dB only). Only stage 1's ">" differs.
+TEST(PrintReport, LineupViewsEqualThePageAfterV) {
+    const std::string chain = "15,1.2,5,,18,LNA\n-2,,,,,filter\n10,8,15,,10,mixer\n-7,7,,30,3,mix 2\n";
+    const struct {
+        const char* view;  // as --view names it
+        std::string keys;  // on the page
+    } views[] = {{"levels", "v"}, {"diagram", "vv"}, {"cascade", ""}, {"Levels", "v"}};
+    const bool utf8 = console::set_up_locale();
+    const console::GlyphTable& glyphs = utf8 ? console::GlyphTable::utf8() : console::GlyphTable::current_locale();
+    for (const std::string settings : {"Pin=-20\n", ""}) {
+        for (const auto& v : views) {
+            SCOPED_TRACE(std::string(v.view) + (settings.empty() ? ", no Pin" : ", Pin"));
+            TempDir dir;
+            const std::string values = dir.file("noimd.dat");
+            std::ofstream(values, std::ios::binary) << sample_file;
+            std::ofstream(dir.file("noimd.lineup"), std::ios::binary) << "# noimd lineup 2\n" + settings + chain;
+
+            console::ScriptedBackend backend;
+            backend.key(keys::sc(console::KEY_F2));
+            type(backend, v.keys);
+            backend.key(keys::F7);
+            EXPECT_EQ(run_program(backend, values), 0);
+            std::istringstream page(screen_text(backend.shown(), glyphs));
+
+            const Ran ran = run_line({"--print", "-f", values, "--lineup", "--view", v.view});
+            EXPECT_EQ(ran.status, 0) << ran.err;
+            std::istringstream printed(ran.out);
+            int row = 0;
+            for (std::string shown, line; std::getline(page, shown);) {
+                ++row;
+                SCOPED_TRACE("row " + std::to_string(row));
+                ASSERT_TRUE(std::getline(printed, line));
+                if (row == lineup::first_stage_row) {
+                    ASSERT_EQ(shown.substr(0, 3), " 1>");
+                    shown[2] = ' ';
+                }
+                EXPECT_EQ(line, shown);
+            }
+            EXPECT_EQ(row, console::screen_rows);
+            std::string rest;
+            EXPECT_FALSE(std::getline(printed, rest)) << rest;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace noimd

@@ -141,6 +141,8 @@ row 2 "" "noimd: option '--get' needs a name; $figures" --print --get
 row 2 "" "noimd: --get and --json do not go together" --print --json --get Pn
 row 2 "" "noimd: --get and --lineup do not go together (name lineup figures as lineup.NAME)" --print --lineup --get Pn
 row 2 "" "noimd: --no-file needs --print (the calculator itself keeps a file)" -n
+row 2 "" "noimd: --view and --json do not go together" --print --lineup --view levels --json
+row 2 "" "noimd: --view needs --print --lineup" --view diagram
 row 2 "" "noimd: --no-file and --file do not go together" --print -n -f adir/chain.dat
 row 2 "" "noimd: --no-file and --save do not go together (no file to save to)" --print --no-file --save
 row 2 "" "noimd: --lineup needs --print" --lineup -f adir/chain.dat
@@ -359,6 +361,8 @@ complete_words() {
     fail "completion inside a SPEC: $(complete_words noimd --print --stage g=1,n)"
 [ "$(complete_words noimd --print P)" = "Pi= Pin= Pix= Poff= Pon=" ] || fail "completion of P: $(complete_words noimd --print P)"
 [ "$(complete_words noimd --print N)" = "NF2= NF=" ] || fail "completion of N: $(complete_words noimd --print N)"
+[ "$(complete_words noimd --print --lineup --view l)" = "levels" ] ||
+    fail "completion after --view: $(complete_words noimd --print --lineup --view l)"
 [ "$(complete_words noimd -f ke)" = "kept.dat" ] || fail "completion after -f: $(complete_words noimd -f ke)"
 # After --get, the figure names of the main screen and the lineup, one after
 # another with commas between them; never an input's NAME=.
