@@ -120,12 +120,12 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
     // A change of most of the screen may cost less as a clear and the cells
     // drawn anew: both are built, the shorter is sent. (Only where erasing
     // takes the background colour: elsewhere a clear costs every cell.)
-    const Snapshot before = snapshot();
+    const Snapshot before = saved();
     draw_screen(screen, mark, background);
     // The clear costs at least its own four bytes and the glyphs it draws.
     if (!profile_.erase_fills_background || out_.size() <= 4 + glyph_bytes(screen)) return std::move(out_);
     std::string difference = std::move(out_);
-    const Snapshot after_difference = snapshot();
+    const Snapshot after_difference = saved();
     restore(before);
     out_.clear();
     repaint_background(background);
@@ -169,15 +169,12 @@ std::size_t Renderer::glyph_bytes(const console::TextScreen& screen) const {
     return count;
 }
 
-Renderer::Snapshot Renderer::snapshot() const {
-    return {shown_, drawn_, drawn_valid_, screen_known_, screen_background_, sgr_fg_, sgr_bg_,
-            cursor_known_, cursor_row_, cursor_column_, cursor_visible_, shape_};
+Renderer::Snapshot Renderer::saved() const {
+    return {screen_known_, screen_background_, sgr_fg_, sgr_bg_, cursor_known_,
+            cursor_row_, cursor_column_, cursor_visible_, shape_};
 }
 
 void Renderer::restore(const Snapshot& s) {
-    shown_ = s.shown;
-    drawn_ = s.drawn;
-    drawn_valid_ = s.drawn_valid;
     screen_known_ = s.screen_known;
     screen_background_ = s.screen_background;
     sgr_fg_ = s.sgr_fg;

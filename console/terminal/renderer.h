@@ -65,11 +65,12 @@ private:
     };
     using Row = std::array<ShownCell, console::screen_columns + 1>;  // index 1..80
 
-    // What a frame changes of the renderer's knowledge of the terminal, so
-    // that a frame can be built in two ways and the other one undone.
+    // What a frame changes of the renderer's knowledge of the terminal
+    // besides the cells, so that a frame can be built in two ways and the
+    // other one undone.
     struct Snapshot;
-    Snapshot snapshot() const;
-    void restore(const Snapshot& snapshot);
+    Snapshot saved() const;
+    void restore(const Snapshot& from);
     // The bytes of the glyphs of `screen` that are not blank: what a clear
     // must draw at least.
     std::size_t glyph_bytes(const console::TextScreen& screen) const;
@@ -119,19 +120,18 @@ private:
 
     std::string out_;
     std::function<void(const std::string&)> sink_;
-};
 
-struct Renderer::Snapshot {
-    std::array<Row, console::screen_rows + 1> shown;
-    std::array<std::array<console::Cell, console::screen_columns>, console::screen_rows> drawn;
-    bool drawn_valid;
-    bool screen_known;
-    ColorKey screen_background;
-    ColorKey sgr_fg, sgr_bg;
-    bool cursor_known;
-    int cursor_row, cursor_column;
-    bool cursor_visible;
-    Shape shape;
+    // The cells shown come out the same either way (every cell as wanted),
+    // so only the terminal's modes and the cursor need keeping.
+    struct Snapshot {
+        bool screen_known;
+        ColorKey screen_background;
+        ColorKey sgr_fg, sgr_bg;
+        bool cursor_known;
+        int cursor_row, cursor_column;
+        bool cursor_visible;
+        Shape shape;
+    };
 };
 
 }  // namespace noimd::terminal
