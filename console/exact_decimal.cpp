@@ -1,9 +1,9 @@
 #include "console/exact_decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
-#include <vector>
 
 namespace noimd::console {
 
@@ -31,15 +31,17 @@ DecimalDigits exact_digits(float magnitude) {
     // significant first, multiplied by as large a power at a time as a limb
     // product keeps within 64 bits.
     constexpr std::uint64_t limb = 1'000'000'000;
-    std::vector<std::uint64_t> limbs{mantissa};  // below 2^24, one limb
-    const auto multiply = [&limbs](std::uint64_t factor) {
+    // At most 2^24 x 5^149 < 10^112: thirteen limbs.
+    std::array<std::uint64_t, 13> limbs{mantissa};  // below 2^24, one limb
+    std::size_t used = 1;
+    const auto multiply = [&limbs, &used](std::uint64_t factor) {
         std::uint64_t carry = 0;
-        for (std::uint64_t& part : limbs) {
-            const std::uint64_t product = part * factor + carry;
-            part = product % limb;
+        for (std::size_t i = 0; i < used; ++i) {
+            const std::uint64_t product = limbs[i] * factor + carry;
+            limbs[i] = product % limb;
             carry = product / limb;
         }
-        for (; carry != 0; carry /= limb) limbs.push_back(carry % limb);
+        for (; carry != 0; carry /= limb) limbs[used++] = carry % limb;
     };
     // m x 2^-n = m x 5^n / 10^n: the point then sits n digits from the right.
     const int fraction_digits = exponent < 0 ? -exponent : 0;
@@ -51,12 +53,13 @@ DecimalDigits exact_digits(float magnitude) {
     }
 
     // The top limb without its leading zeros, every other one in nine digits.
-    for (auto part = limbs.rbegin(); part != limbs.rend(); ++part) {
+    number.digits.reserve(used * 9);
+    for (std::size_t k = used; k-- > 0;) {
         char nine[9];
-        std::uint64_t rest = *part;
+        std::uint64_t rest = limbs[k];
         for (int i = 8; i >= 0; --i, rest /= 10) nine[i] = static_cast<char>('0' + rest % 10);
         int from = 0;
-        if (part == limbs.rbegin()) while (from < 8 && nine[from] == '0') ++from;
+        if (k + 1 == used) while (from < 8 && nine[from] == '0') ++from;
         number.digits.append(nine + from, nine + 9);
     }
     number.point = static_cast<int>(number.digits.size()) - fraction_digits;

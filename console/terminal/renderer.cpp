@@ -123,7 +123,7 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
     const Snapshot before = saved();
     draw_screen(screen, mark, background);
     // The clear costs at least its own four bytes and the glyphs it draws.
-    if (!profile_.erase_fills_background || out_.size() <= 4 + glyph_bytes(screen)) return std::move(out_);
+    if (!profile_.erase_fills_background || out_.size() <= 4 + drawn_glyph_bytes()) return std::move(out_);
     std::string difference = std::move(out_);
     const Snapshot after_difference = saved();
     restore(before);
@@ -145,10 +145,13 @@ void Renderer::draw_screen(const console::TextScreen& screen, const console::Cur
         if (drawn_valid_ && std::equal(drawn.begin(), drawn.end(), cells)) continue;
         std::copy(cells, cells + screen_columns, drawn.begin());
         bool changed = false;
+        std::size_t glyph_bytes = 0;
         for (int column = 1; column <= screen_columns; ++column) {
             want[column] = wanted(screen, row, column, background);
             changed = changed || want[column] != shown_[row][column];
+            if (want[column].fg != any_color) glyph_bytes += glyphs_.bytes(want[column].code).size();
         }
+        drawn_glyph_bytes_[static_cast<std::size_t>(row - 1)] = glyph_bytes;
         if (changed) draw_row(row, want);
     }
     drawn_valid_ = true;
@@ -158,15 +161,10 @@ void Renderer::draw_screen(const console::TextScreen& screen, const console::Cur
         hide_cursor();
 }
 
-std::size_t Renderer::glyph_bytes(const console::TextScreen& screen) const {
-    std::size_t count = 0;
-    for (int row = 1; row <= screen_rows; ++row) {
-        for (int column = 1; column <= screen_columns; ++column) {
-            const std::uint8_t code = screen.cell(row, column).code;
-            if (!GlyphTable::is_blank(code)) count += glyphs_.bytes(code).size();
-        }
-    }
-    return count;
+std::size_t Renderer::drawn_glyph_bytes() const {
+    std::size_t total = 0;
+    for (const std::size_t bytes : drawn_glyph_bytes_) total += bytes;
+    return total;
 }
 
 Renderer::Snapshot Renderer::saved() const {

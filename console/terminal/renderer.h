@@ -71,9 +71,9 @@ private:
     struct Snapshot;
     Snapshot saved() const;
     void restore(const Snapshot& from);
-    // The bytes of the glyphs of `screen` that are not blank: what a clear
-    // must draw at least.
-    std::size_t glyph_bytes(const console::TextScreen& screen) const;
+    // The bytes of the glyphs of the cells drawn that are not blank: what a
+    // clear must draw at least.
+    std::size_t drawn_glyph_bytes() const;
 
     void map_palette(const console::TextScreen& screen);
     void draw_screen(const console::TextScreen& screen, const console::CursorMark& mark, ColorKey background);
@@ -112,6 +112,7 @@ private:
     // is not looked at cell by cell again.
     std::array<std::array<console::Cell, console::screen_columns>, console::screen_rows> drawn_{};
     bool drawn_valid_ = false;
+    std::array<std::size_t, console::screen_rows> drawn_glyph_bytes_{};  // of each row of drawn_
     bool cursor_known_ = false;
     int cursor_row_ = 1;
     int cursor_column_ = 1;
