@@ -59,8 +59,8 @@ std::string file_option_as_given(int argc, char* const argv[]) {
 }
 
 // NAME=VALUE as the number entry of NAME's panel would take VALUE.
-// A chain setting takes the same numbers; Tphys must be above 0 K. IMsum
-// takes a word.
+// A chain setting takes the same numbers; Tphys must be above 0 K, Tsrc 0 K
+// or above. IMsum takes a word.
 std::optional<UsageError> read_assignment(std::string_view argument, CommandLine& line) {
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
@@ -88,8 +88,8 @@ std::optional<UsageError> read_assignment(std::string_view argument, CommandLine
     const console::ParsedNumber number = console::parse_number(text);
     if (!number.ok) return UsageError{number_refusal(std::string(shown_name) + "=" + std::string(text), number.rejection)};
     if (setting != nullptr) {
-        if (setting->member == &lineup::ChainSettings::Tphys && !calc::tphys_acceptable(number.value))
-            return UsageError{console::quoted(argument) + ": " + calc::tphys_rule};
+        if (const std::optional<std::string> refusal = lineup::setting_refusal(setting->member, number.value))
+            return UsageError{console::quoted(argument) + ": " + *refusal};
         line.settings.push_back({setting->member, setting->name, number.value, std::string(argument)});
         return std::nullopt;
     }
@@ -103,6 +103,10 @@ std::optional<UsageError> read_stage(std::string_view spec, std::vector<lineup::
     if (number > lineup::max_stages) {
         return UsageError{stage_spec_label(spec, number) + ": a lineup holds at most " +
                           std::to_string(lineup::max_stages) + " stages"};
+    }
+    if (!stages.empty() && stages.back().adc) {
+        return UsageError{stage_spec_label(spec, number) + ": stage " + std::to_string(number - 1) +
+                          " is an ADC, and an ADC is only ever the last stage"};
     }
     StageSpec read = read_stage_spec(spec, number);
     if (!read.stage) return UsageError{std::move(read.error)};
@@ -261,8 +265,9 @@ const char* usage_text() {
         "NAME=VALUE sets one input as if VALUE were typed into its panel (IM=12 stores\n"
         "-12, NF sets T and T sets NF). The inputs: G Pi IM Pix B NF T ENR Pon Poff NF2 G1\n"
         "(any case), and the lineup's chain settings Pin (dBm, each of two tones), SNR\n"
-        "(dB) and Tphys (K, above 0). VALUE takes every form the number entry takes:\n"
-        "-60, 1e3, &HFF. IMsum=coherent|power: how the stages' IM products add.\n"
+        "(dB), Tphys (K, above 0) and Tsrc (K, 0 or above). VALUE takes every form the\n"
+        "number entry takes: -60, 1e3, &HFF. IMsum=coherent|power: how the stages' IM\n"
+        "products add.\n"
         "\n"
         "Exit status: 0 done, 1 could not run or save, 2 usage error,\n"
         "3 a calculation failed in --print.\n"

@@ -24,7 +24,7 @@ std::vector<Key> stage_inputs() {
     std::vector<Key> keys;
     for (const lineup::LineupFigure& figure : lineup::lineup_figure_table) {
         if (figure.enter == nullptr) continue;
-        std::string name(figure.name);
+        std::string name(figure.key.empty() ? figure.name : figure.key);
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         keys.push_back({name, &figure, std::nullopt});
     }
@@ -80,6 +80,23 @@ std::optional<std::string> read_pairs(std::string_view spec, std::vector<Key>& k
     }
 }
 
+// An ADC has a gain of 0 dB, its NF from its noise and no OP1dB; its noise
+// in one form: nsd, or snr with rate.
+std::optional<std::string> adc_refusal(const std::vector<Key>& keys) {
+    for (std::string_view key : {"g", "nf", "op1db"}) {
+        if (value_of(keys, key))
+            return std::string(key) + " does not go with adc (an ADC has G 0 dB, its NF from its noise, no OP1dB)";
+    }
+    const bool nsd = value_of(keys, "nsd").has_value();
+    const bool snr = value_of(keys, "snr").has_value();
+    if (nsd && snr) return std::string("nsd and snr do not go together (give the ADC's noise in one form)");
+    if (!nsd && !snr) return std::string("an ADC needs nsd=NSD, or snr=ADCSNR with rate=MS/s");
+    if (snr && !value_of(keys, "rate")) return std::string("snr needs rate (the ADC's sample rate in MS/s)");
+    if (const std::optional<float> rate = value_of(keys, "rate"); rate && !(*rate > 0.0f))
+        return std::string("rate must be above 0 MS/s");
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string stage_keys() {
@@ -100,12 +117,20 @@ StageSpec read_stage_spec(std::string_view spec, std::size_t number) {
     std::optional<std::string> name;
     if (auto error = read_pairs(spec, keys, name)) return failed(*error);
     const std::optional<float> g = value_of(keys, "g");
-    if (!g) return failed("g is missing (every stage needs its gain)");
+    const bool adc = value_of(keys, "adc").has_value();
+    if (adc) {
+        if (auto error = adc_refusal(keys)) return failed(*error);
+    } else {
+        for (std::string_view key : {"nsd", "snr", "rate"}) {
+            if (value_of(keys, key)) return failed(std::string(key) + " goes with adc=FS (an ADC's full scale)");
+        }
+        if (!g) return failed("g is missing (every stage needs its gain)");
+    }
     if (value_of(keys, "iip3") && value_of(keys, "oip3"))
         return failed("iip3 and oip3 do not go together (give the one the datasheet gives)");
     if (value_of(keys, "iip2") && value_of(keys, "oip2"))
         return failed("iip2 and oip2 do not go together (give the one the datasheet gives)");
-    if (!value_of(keys, "nf") && *g > 0.0f)
+    if (!adc && !value_of(keys, "nf") && *g > 0.0f)
         return failed("nf is missing: a stage with g above 0 is an amplifier and needs its NF");
     const std::string stage_name = name.value_or(std::string());
     if (stage_name.size() > lineup::name_limit)
@@ -114,7 +139,7 @@ StageSpec read_stage_spec(std::string_view spec, std::size_t number) {
     if (!lineup::acceptable_name(stage_name))
         return failed("name '" + console::printable(stage_name) +
                       "' holds a character a name may not hold (printable ASCII only)");
-    lineup::Stage stage(stage_name, *g, std::nullopt, std::nullopt);
+    lineup::Stage stage(stage_name, g.value_or(0.0f), std::nullopt, std::nullopt);
     for (const Key& key : keys) {
         if (key.value) key.input->enter(stage, *key.value);
     }

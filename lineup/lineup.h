@@ -1,9 +1,9 @@
 #pragma once
 // The receiver lineup: up to 12 stages with a name, a gain, a noise figure
 // (empty for a passive stage), an optional IP3 entered as IIP3 or as OIP3, an
-// optional OP1dB and an optional IP2 entered as IIP2 or as OIP2; the chain
-// settings Pin, SNR, Tphys and IMsum; and every figure the page shows for
-// them.
+// optional OP1dB and an optional IP2 entered as IIP2 or as OIP2, the last of
+// them perhaps an ADC; the chain settings Pin, SNR, Tphys, IMsum and Tsrc;
+// and every figure the page shows for them.
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -19,6 +19,17 @@ namespace noimd::lineup {
 
 inline constexpr std::size_t max_stages = 12;
 inline constexpr std::size_t name_limit = 10;
+
+// An ADC, only ever the last stage: its full scale and its noise, as a
+// spectral density or as an SNR over the Nyquist band of its sample rate (at
+// most one of the two forms, kept as entered). Its gain is 0 dB and its NF
+// follows from these.
+struct Adc {
+    float FS = 0.0f;              // dBm, the power of a full-scale sine at its input
+    std::optional<float> NSD;     // dBFS/Hz
+    std::optional<float> ADCSNR;  // dBFS over rate / 2
+    std::optional<float> rate;    // MS/s
+};
 
 struct Stage {
     Stage() = default;
@@ -46,7 +57,17 @@ struct Stage {
     // OIP2 (dBm; none for a stage whose second-order products do not count).
     std::optional<float> IIP2;
     std::optional<float> OIP2;
+    // Set on an ADC: then G is 0, NF and OP1dB are empty.
+    std::optional<Adc> adc;
 };
+
+// A stage made an ADC of full scale FS (G 0 dB, no NF, no OP1dB), its IP3 kept.
+void make_adc(Stage& stage, float FS);
+
+// Why the stages cannot stand as a lineup (an ADC that is not the last
+// stage, an ADC with both forms of its noise or an SNR without its rate),
+// naming the stage; empty when they can.
+std::string adc_fault(const std::vector<Stage>& stages);
 
 // The chain's settings, each optional as the file keeps them.
 struct ChainSettings {
@@ -54,9 +75,11 @@ struct ChainSettings {
     std::optional<float> SNR;    // dB the receiver needs; 0 when empty
     std::optional<float> Tphys;  // K, physical temperature of the passive stages; 290 when empty
     std::optional<calc::ImSum> IMsum;  // how the stages' IM products add; coherent when empty
+    std::optional<float> Tsrc = std::nullopt;  // K, noise temperature of the source (the antenna); 290 when empty
     float snr() const { return SNR.value_or(0.0f); }
     float tphys() const { return Tphys.value_or(290.0f); }
     calc::ImSum im_sum() const { return IMsum.value_or(calc::ImSum::coherent); }
+    float tsrc() const { return Tsrc.value_or(290.0f); }
 };
 
 // The IM sum by its name in the file, on the command line and on the page.
@@ -73,7 +96,14 @@ struct SettingName {
     std::optional<float> ChainSettings::*member;
 };
 inline constexpr SettingName setting_names[] = {
-    {"Pin", &ChainSettings::Pin}, {"SNR", &ChainSettings::SNR}, {"Tphys", &ChainSettings::Tphys}};
+    {"Pin", &ChainSettings::Pin},
+    {"SNR", &ChainSettings::SNR},
+    {"Tphys", &ChainSettings::Tphys},
+    {"Tsrc", &ChainSettings::Tsrc}};
+
+// Why a value cannot be the setting (Tphys not above 0, Tsrc below 0); none
+// when it can.
+std::optional<std::string> setting_refusal(std::optional<float> ChainSettings::*member, float value);
 
 // Same names and bit for bit the same numbers, present in the same fields.
 bool same_stages(const std::vector<Stage>& a, const std::vector<Stage>& b);
@@ -99,8 +129,11 @@ struct StageFigures : calc::CascadeStageResults {
     std::optional<float> stage_OIP2;   // dBm: the OIP2 typed, or IIP2 + G
     calc::NodeLevels levels;           // Pout, Noise, IM3, IM2, Headroom (see calc::NodeLevels)
     // The levels are extrapolated: this stage or one before it is driven
-    // past its OP1dB (headroom below 0), so they are not what the stage gives.
+    // past its OP1dB or an ADC that clips (headroom below 0), so they are not
+    // what the stage gives.
     bool extrapolated = false;
+    std::optional<float> stage_NSD;    // dBFS/Hz, an ADC's: typed, or from its ADCSNR and rate
+    std::optional<float> stage_ADCSNR; // dBFS, an ADC's: typed, or from its NSD and rate
     MissingReasons missing;            // of the stage's figures left empty, where known
 };
 
@@ -117,6 +150,8 @@ struct Figures {
     std::optional<float> IIP2, OIP2, DR2;
     // dBm: Pn + SNR (SNR 0 when not set); empty with Pn.
     std::optional<float> Sensitivity;
+    // K: Tsrc + T, the system temperature; dBm/Hz: Pn - 10 lg(1000 B).
+    std::optional<float> Tsys, N0;
     float B = 0.0f;          // kHz: the bandwidth of Pn, DR, the sensitivity and the noise levels
     ChainSettings settings;  // as given
     MissingReasons missing;  // of the chain's figures left empty, where known
@@ -127,7 +162,7 @@ struct Figures {
 // dynamic ranges and the noise level at each node (in exact decibels).
 // Never raises RunFailure.
 Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B);
-// With no settings (no Pin, SNR 0, Tphys 290 K).
+// With no settings (no Pin, SNR 0, Tphys and Tsrc 290 K).
 Figures lineup_figures(const std::vector<Stage>& stages, float B);
 
 }  // namespace noimd::lineup

@@ -46,6 +46,9 @@ struct LineupFigure {
     // A stage input the user gives (a field of the page, a key of --stage):
     // stores a value given for it. None for a figure that is worked out.
     void (*enter)(Stage&, float) = nullptr;
+    // The key of --stage for an input whose key is not its name in lower
+    // case (an ADC's "adc=FS", "snr=ADCSNR"); empty for the others.
+    std::string_view key = {};
 };
 
 namespace figure_rows {
@@ -60,6 +63,17 @@ constexpr LineupFigure stage_figure(std::string_view name, std::string_view unit
 constexpr LineupFigure stage_input(std::string_view name, std::string_view unit, std::string_view number_template,
                                    V (*value)(const Stage&, const StageFigures&), void (*enter)(Stage&, float)) {
     return {name, unit, Reach::stage, StageGroup::own, name, number_template, value, nullptr, enter};
+}
+// An ADC's input, its --stage key given.
+constexpr LineupFigure adc_input(std::string_view name, std::string_view unit, std::string_view key,
+                                 std::string_view number_template, V (*value)(const Stage&, const StageFigures&),
+                                 void (*enter)(Stage&, float)) {
+    return {name, unit, Reach::stage, StageGroup::own, name, number_template, value, nullptr, enter, key};
+}
+// The ADC of a stage, made one (G 0) if it was not.
+inline Adc& adc_of(Stage& stage) {
+    if (!stage.adc) make_adc(stage, 0.0f);
+    return *stage.adc;
 }
 constexpr LineupFigure chain_figure(std::string_view name, std::string_view unit, std::string_view label,
                                     V (*value)(const Figures&)) {
@@ -130,6 +144,29 @@ inline constexpr LineupFigure lineup_figure_table[] = {
                               [](figure_rows::S, figure_rows::F f) { return f.levels.IM2; }),
     figure_rows::stage_figure("IP2share", "%", figure_rows::shares, "IP2", "###.#",
                               [](figure_rows::S, figure_rows::F f) { return f.ip2_share; }),
+    // An ADC's inputs, on the last stage only: its full scale, its noise as
+    // NSD or as ADCSNR over the Nyquist band of its rate (each form as typed,
+    // the other from it when the rate is known).
+    figure_rows::adc_input("FS", "dBm", "adc", "###.#",
+                           [](figure_rows::S s, figure_rows::F) -> figure_rows::V {
+                               return s.adc ? figure_rows::V(s.adc->FS) : std::nullopt;
+                           },
+                           [](Stage& s, float v) { make_adc(s, v); }),
+    figure_rows::adc_input("NSD", "dBFS/Hz", "nsd", "####.#",
+                           [](figure_rows::S, figure_rows::F f) { return f.stage_NSD; },
+                           [](Stage& s, float v) { figure_rows::adc_of(s).NSD = v; }),
+    figure_rows::adc_input("ADCSNR", "dBFS", "snr", "###.#",
+                           [](figure_rows::S, figure_rows::F f) { return f.stage_ADCSNR; },
+                           [](Stage& s, float v) { figure_rows::adc_of(s).ADCSNR = v; }),
+    figure_rows::adc_input("rate", "MS/s", "rate", "#####.#",
+                           [](figure_rows::S s, figure_rows::F) { return s.adc ? s.adc->rate : std::nullopt; },
+                           [](Stage& s, float v) { figure_rows::adc_of(s).rate = v; }),
+    // The SNR at the stage's output for Pin, and an ADC's level of one tone
+    // against its full scale.
+    figure_rows::stage_figure("SNRout", "dB", figure_rows::output, "SNR", "####.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.levels.SNRout; }),
+    figure_rows::stage_figure("dBFS", "dBFS", figure_rows::output, "dBFS", "####.#",
+                              [](figure_rows::S, figure_rows::F f) { return f.levels.dBFS; }),
 
     figure_rows::chain_figure("G", "dB", "G    =#####.## dB", [](figure_rows::C c) { return c.G; }),
     figure_rows::chain_figure("NF", "dB", "NF   =#####.## dB", [](figure_rows::C c) { return c.NF; }),
@@ -148,12 +185,18 @@ inline constexpr LineupFigure lineup_figure_table[] = {
     // The bandwidth of Pn, DR, the sensitivity and the noise at each node.
     figure_rows::chain_figure("B", "kHz", "B   =####.### kHz",
                               [](figure_rows::C c) -> figure_rows::V { return c.B; }),
-    // The settings: Pin only when set; SNR and Tphys as in use (0 dB and 290 K unless set).
+    // The system temperature Tsrc + T, and the noise density of Pn.
+    figure_rows::chain_figure("Tsys", "K", "Tsys=######.# K", [](figure_rows::C c) { return c.Tsys; }),
+    figure_rows::chain_figure("N0", "dBm/Hz", "N0  =#####.# dBm/Hz", [](figure_rows::C c) { return c.N0; }),
+    // The settings: Pin only when set; SNR, Tphys and Tsrc as in use (0 dB,
+    // 290 K and 290 K unless set).
     figure_rows::chain_figure("Pin", "dBm", "####.#", [](figure_rows::C c) { return c.settings.Pin; }),
     figure_rows::chain_figure("SNR", "dB", "####.#",
                               [](figure_rows::C c) -> figure_rows::V { return c.settings.snr(); }),
     figure_rows::chain_figure("Tphys", "K", "####.#",
                               [](figure_rows::C c) -> figure_rows::V { return c.settings.tphys(); }),
+    figure_rows::chain_figure("Tsrc", "K", "####.#",
+                              [](figure_rows::C c) -> figure_rows::V { return c.settings.tsrc(); }),
 };
 
 // The row of that name and reach; a name not in the table stops the build

@@ -31,12 +31,20 @@ bool same_stages(const std::vector<Stage>& a, const std::vector<Stage>& b) {
             return false;
         }
         if (!same(a[i].IIP2, b[i].IIP2) || !same(a[i].OIP2, b[i].OIP2)) return false;
+        if (a[i].adc.has_value() != b[i].adc.has_value()) return false;
+        if (a[i].adc) {
+            const Adc& x = *a[i].adc;
+            const Adc& y = *b[i].adc;
+            if (!same(x.FS, y.FS) || !same(x.NSD, y.NSD) || !same(x.ADCSNR, y.ADCSNR) || !same(x.rate, y.rate))
+                return false;
+        }
     }
     return true;
 }
 
 bool same_settings(const ChainSettings& a, const ChainSettings& b) {
-    return same(a.Pin, b.Pin) && same(a.SNR, b.SNR) && same(a.Tphys, b.Tphys) && a.IMsum == b.IMsum;
+    return same(a.Pin, b.Pin) && same(a.SNR, b.SNR) && same(a.Tphys, b.Tphys) && a.IMsum == b.IMsum &&
+           same(a.Tsrc, b.Tsrc);
 }
 
 std::optional<calc::ImSum> im_sum_named(std::string_view name) {
@@ -50,6 +58,32 @@ std::optional<calc::ImSum> im_sum_named(std::string_view name) {
         }
         if (equal) return sum;
     }
+    return std::nullopt;
+}
+
+void make_adc(Stage& stage, float FS) {
+    if (!stage.adc) stage.adc.emplace();
+    stage.adc->FS = FS;
+    stage.G = 0.0f;
+    stage.NF.reset();
+    stage.OP1dB.reset();
+}
+
+std::string adc_fault(const std::vector<Stage>& stages) {
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        if (!stages[k].adc) continue;
+        const std::string stage = "Stage " + std::to_string(k + 1);
+        const Adc& adc = *stages[k].adc;
+        if (k + 1 < stages.size()) return stage + " is an ADC, and an ADC is only ever the last stage";
+        if (adc.NSD && adc.ADCSNR) return stage + ", an ADC, has both an NSD and an ADCSNR: give one of them";
+        if (adc.ADCSNR && !adc.rate) return stage + ", an ADC, has its ADCSNR without its rate";
+    }
+    return {};
+}
+
+std::optional<std::string> setting_refusal(std::optional<float> ChainSettings::*member, float value) {
+    if (member == &ChainSettings::Tphys && !calc::tphys_acceptable(value)) return std::string(calc::tphys_rule);
+    if (member == &ChainSettings::Tsrc && !calc::tsrc_acceptable(value)) return std::string(calc::tsrc_rule);
     return std::nullopt;
 }
 
@@ -108,15 +142,37 @@ void run_total(Figures& figures, std::optional<float>& total, const char* label,
 
 std::string stage_label(std::size_t k) { return "stage " + std::to_string(k + 1); }
 
-// The stage's own figures in use: its NF (typed or derived), its IIP3 (typed
-// or from its OIP3), its IP1dB, its IIP2 (typed or from its OIP2). A figure
+// An ADC's noise in both forms (the other one only with its rate) and its
+// equivalent NF.
+void adc_figures(Figures& figures, const Adc& adc, StageFigures& own, const std::string& of) {
+    if (adc.NSD) {
+        own.stage_NSD = adc.NSD;
+        if (adc.rate) run_total(figures, own.stage_ADCSNR, ("ADCSNR" + of).c_str(), [&] {
+            return calc::adc_snr_of(*adc.NSD, *adc.rate);
+        });
+    } else if (adc.ADCSNR && adc.rate) {
+        own.stage_ADCSNR = adc.ADCSNR;
+        run_total(figures, own.stage_NSD, ("NSD" + of).c_str(), [&] { return calc::adc_nsd_of(*adc.ADCSNR, *adc.rate); });
+    }
+    if (own.stage_NSD) run_total(figures, own.stage_NF, ("NF" + of).c_str(), [&] {
+        return calc::adc_nf_of(adc.FS, *own.stage_NSD);
+    });
+}
+
+// The stage's own figures in use: its NF (typed, or derived for a passive
+// stage and an ADC), its IIP3 (typed or from its OIP3), its IP1dB, its IIP2
+// (typed or from its OIP2). A figure
 // that fails stays empty.
 void own_figures(Figures& figures, const std::vector<Stage>& stages, const ChainSettings& settings) {
     for (std::size_t k = 0; k < stages.size(); ++k) {
         const Stage& stage = stages[k];
         StageFigures& own = figures.stages[k];
         const std::string of = " of " + stage_label(k);
-        if (stage.NF) {
+        if (stage.adc) {
+            adc_figures(figures, stage.adc.value(), own, of);
+            if (!own.stage_NSD && figures.failure.empty())
+                figures.failure = "Stage " + std::to_string(k + 1) + ", an ADC, needs its NSD, or its ADCSNR and rate";
+        } else if (stage.NF) {
             own.stage_NF = stage.NF;
         } else if (stage.G <= 0.0f) {
             own.passive = true;
@@ -174,8 +230,14 @@ void keep_reasons(Figures& figures, const std::vector<Stage>& stages, float B) {
         if (!stages[k].IIP3 && !stages[k].OIP3) {
             for (std::string_view name : {"IIP3", "OIP3", "IP3share"}) keep(name, stage + " has no IP3");
         }
+        if (!stages[k].adc) {
+            for (std::string_view name : {"FS", "NSD", "ADCSNR", "rate", "dBFS"}) keep(name, stage + " is not an ADC");
+        } else if (!stages[k].adc->rate) {
+            for (std::string_view name : {"ADCSNR", "rate"}) keep(name, stage + ", an ADC, has no rate");
+        }
         if (!stages[k].OP1dB) {
-            for (std::string_view name : {"OP1dB", "IP1dB", "Headroom", "P1dBshare"}) keep(name, stage + " has no OP1dB");
+            for (std::string_view name : {"OP1dB", "IP1dB", "P1dBshare"}) keep(name, stage + " has no OP1dB");
+            if (!stages[k].adc) keep("Headroom", stage + " has no OP1dB");
         }
         if (!any_ip3) {
             for (std::string_view name : {"IIP3run", "IM3"}) keep(name, "no stage up to " + stage + " has an IP3");
@@ -188,9 +250,14 @@ void keep_reasons(Figures& figures, const std::vector<Stage>& stages, float B) {
             for (std::string_view name : {"IIP2run", "IM2"}) keep(name, "no stage up to " + stage + " has an IP2");
         }
         if (!figures.settings.Pin) {
-            for (std::string_view name : {"Pout", "IM3", "IM2", "Headroom"}) keep(name, "Pin is not set");
+            for (std::string_view name : {"Pout", "IM3", "IM2", "Headroom", "dBFS", "SNRout"}) keep(name, "Pin is not set");
         }
-        if (!(B > 0.0f)) keep("Noise", "the noise needs a bandwidth B above 0 in panel 2");
+        if (!(B > 0.0f)) {
+            for (std::string_view name : {"Noise", "SNRout"}) keep(name, "the noise needs a bandwidth B above 0 in panel 2");
+        }
+        if (s.NF && B > 0.0f && !s.levels.Noise) {
+            for (std::string_view name : {"Noise", "SNRout"}) keep(name, calc::no_system_noise);
+        }
     }
     const auto keep = [&](std::string_view name, const std::string& why) {
         if (!figure_value(chain_figure(name), stages, figures)) keep_reason(figures.missing, chain_figure(name), 0, why);
@@ -213,8 +280,12 @@ void keep_reasons(Figures& figures, const std::vector<Stage>& stages, float B) {
         for (std::string_view name : {"IIP2", "OIP2", "DR2"}) keep(name, "no stage has an IIP2");
     }
     if (!(B > 0.0f)) {
-        for (std::string_view name : {"Pn", "DR", "DR2", "Sensitivity"})
+        for (std::string_view name : {"Pn", "DR", "DR2", "Sensitivity", "N0"})
             figures.missing.try_emplace(std::string(name), "Pn and DR need a bandwidth B above 0 in panel 2");
+    }
+    if (figures.Tsys && !(*figures.Tsys > 0.0f)) {
+        for (std::string_view name : {"Pn", "DR", "DR2", "Sensitivity", "N0"})
+            figures.missing.try_emplace(std::string(name), calc::no_system_noise);
     }
 }
 
@@ -227,6 +298,7 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
     figures.B = B;
     figures.settings = settings;
     figures.stages.resize(stages.size());
+    figures.failure = adc_fault(stages);
     own_figures(figures, stages, settings);
 
     // The noise runs over the stages up to the first without an NF in use;
@@ -266,11 +338,14 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
     for (std::size_t k = 0; k < stages.size(); ++k) {
         StageFigures& node = figures.stages[k];
         try {
-            calc::node_levels_compute(settings.Pin, B, running[k], stages[k].OP1dB, node.levels);
+            const calc::StageLimits limits{stages[k].OP1dB,
+                                           stages[k].adc ? std::optional<float>(stages[k].adc->FS) : std::nullopt};
+            calc::node_levels_compute(settings.Pin, B, settings.tsrc(), running[k], limits, node.levels);
         } catch (const RunFailure& failure) {
             note(figures, "The levels at " + stage_label(k), failure);
         }
-        // From the first stage past its OP1dB on, every level is extrapolated.
+        // From the first stage past its OP1dB (or an ADC that clips) on, every
+        // level is extrapolated.
         const bool past = node.levels.Headroom && *node.levels.Headroom < 0.0f;
         node.extrapolated = past || (k > 0 && figures.stages[k - 1].extrapolated);
     }
@@ -292,13 +367,21 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
     if (figures.IIP2 && figures.G) {
         run_total(figures, figures.OIP2, "OIP2", [&] { return calc::output_ip2_of(*figures.IIP2, *figures.G); });
     }
+    if (figures.T) {
+        run_total(figures, figures.Tsys, "Tsys", [&] { return calc::system_temperature_of(settings.tsrc(), *figures.T); });
+    }
     if (figures.NF) {
-        if (B > 0.0f) {
-            run_total(figures, figures.Pn, "Pn", [&] { return calc::chain_noise_floor_of(B, *figures.NF); });
-        } else if (figures.failure.empty()) {
-            figures.failure = "Pn and DR need a bandwidth B above 0 in panel 2";
+        if (!(B > 0.0f)) {
+            if (figures.failure.empty()) figures.failure = "Pn and DR need a bandwidth B above 0 in panel 2";
+        } else if (!calc::source_noise_offset(*figures.NF, settings.tsrc())) {
+            if (figures.failure.empty()) figures.failure = calc::no_system_noise;
+        } else {
+            run_total(figures, figures.Pn, "Pn", [&] {
+                return calc::noise_in_band_of(B, *figures.NF, 0.0f, settings.tsrc()).value();
+            });
         }
     }
+    if (figures.Pn) run_total(figures, figures.N0, "N0", [&] { return calc::noise_density_of(*figures.Pn, B); });
     if (figures.IIP3 && figures.Pn) {
         run_total(figures, figures.DR, "DR", [&] {
             float DR = 0.0f;

@@ -114,7 +114,7 @@ bool setting_line(std::string_view line, ChainSettings& settings, bool with_im_s
         std::optional<float>& target = settings.*setting.member;
         const std::optional<float> value = number_field(line.substr(equals + 1));
         if (target || !value) return false;
-        if (setting.member == &ChainSettings::Tphys && !calc::tphys_acceptable(*value)) return false;
+        if (setting_refusal(setting.member, *value)) return false;
         target = value;
         return true;
     }

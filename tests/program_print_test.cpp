@@ -472,7 +472,7 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
         const std::size_t totals = json.find("]", start);
         const std::string stages = json.substr(start, totals - start);
         const std::regex stage(
-            R"re(\{"name": "((?:[^"\\]|\\.)*)", "G": ([^,]+), "NF": ([^,]+), "passive": false, "IIP3": ([^,]+), "OIP3": ([^,]+), "IP3entered": ([^,]+), "OP1dB": null, "IP1dB": null, "IIP2": null, "OIP2": null, "IP2entered": null, "output": \{([^}]*)\}, "shares": \{([^}]*)\}\})re");
+            R"re(\{"name": "((?:[^"\\]|\\.)*)", "G": ([^,]+), "NF": ([^,]+), "passive": false, "IIP3": ([^,]+), "OIP3": ([^,]+), "IP3entered": ([^,]+), "OP1dB": null, "IP1dB": null, "IIP2": null, "OIP2": null, "IP2entered": null, "FS": null, "NSD": null, "ADCSNR": null, "rate": null, "output": \{([^}]*)\}, "shares": \{([^}]*)\}\})re");
         std::size_t k = 0;
         for (std::sregex_iterator it(stages.begin(), stages.end(), stage), end; it != end; ++it, ++k) {
             SCOPED_TRACE("stage " + std::to_string(k + 1));
@@ -503,7 +503,7 @@ TEST(JsonReport, LineupNumbersAreTheSinglesInMemory) {
         expect_present(numbers_in(chain), {{"G", f.G}, {"NF", f.NF}, {"T", f.T}, {"IIP3", f.IIP3},
                                            {"OIP3", f.OIP3}, {"Pn", f.Pn}, {"DR", f.DR},
                                            {"Sensitivity", f.Sensitivity}, {"B", run.values.B}, {"SNR", 0.0f},
-                                           {"Tphys", 290.0f}});
+                                           {"Tphys", 290.0f}, {"Tsys", f.Tsys}, {"N0", f.N0}, {"Tsrc", 290.0f}});
         const std::string failed = json.substr(json.find("\"failed\": {"));
         // The lineup's reason comes last, after those of the panels.
         if (*c.failure) {
@@ -552,7 +552,9 @@ TEST(JsonReport, UnitsNameEveryInputResultAndLineupFigure) {
         {"IM3", "dBm"},    {"Headroom", "dB"},    {"Grun", "dB"},       {"NFrun", "dB"},      {"IIP3run", "dBm"},
         {"IP1dBrun", "dBm"}, {"NFshare", "%"},    {"IP3share", "%"},    {"P1dBshare", "%"},   {"B", "kHz"},
         {"IIP2", "dBm"},   {"OIP2", "dBm"},       {"IIP2run", "dBm"},   {"IM2", "dBm"},       {"IP2share", "%"},
-        {"DR2", "dB"}};
+        {"DR2", "dB"},
+        {"FS", "dBm"},     {"NSD", "dBFS/Hz"},    {"ADCSNR", "dBFS"},   {"rate", "MS/s"},     {"SNRout", "dB"},
+        {"dBFS", "dBFS"},  {"Tsys", "K"},         {"N0", "dBm/Hz"},     {"Tsrc", "K"}};
     EXPECT_EQ(lineup_units, lineup_expected);
 }
 
@@ -829,7 +831,8 @@ TEST(LineupReport, CsvOfTheStagesGivenAgainstTheReference) {
               "Stage,Name,G_dB,NF_dB,passive,IIP3_dBm,OIP3_dBm,IP3entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,"
               "IIP3run_dBm,IP1dBrun_dBm,Pout_dBm,Noise_dBm,IM3_dBm,Headroom_dB,NFshare_%,IP3share_%,P1dBshare_%,"
               "IIP2_dBm,OIP2_dBm,IP2entered,IIP2run_dBm,IM2_dBm,Extrapolated,IP2share_%,"
-              "T_K,Pn_dBm,DR_dB,DR2_dB,Sensitivity_dBm,B_kHz,Pin_dBm,SNR_dB,Tphys_K,IMsum");
+              "FS_dBm,NSD_dBFS/Hz,ADCSNR_dBFS,rate_MS/s,SNRout_dB,dBFS_dBFS,"
+              "T_K,Pn_dBm,DR_dB,DR2_dB,Sensitivity_dBm,B_kHz,Tsys_K,N0_dBm/Hz,Pin_dBm,SNR_dB,Tphys_K,Tsrc_K,IMsum");
     const std::vector<std::string> header = split(rows[0], ",");
     const auto column = [&](const char* name) {
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
@@ -912,6 +915,7 @@ TEST(LineupReport, AFailedTotalLeavesItsFieldEmpty) {
     ASSERT_EQ(chain.at(0), "chain");
     EXPECT_EQ(field("Pn_dBm"), "");
     EXPECT_EQ(field("Sensitivity_dBm"), "");
+    EXPECT_EQ(field("N0_dBm/Hz"), "");
     EXPECT_EQ(field("B_kHz"), "0");
     EXPECT_EQ(field("Pin_dBm"), "-20");
     const Ran json = run_line({"--print", "-n", "--lineup", "--json", "--stage", "g=10,nf=2", "Pin=-20"});

@@ -163,15 +163,71 @@ float second_order_range_of(float IIP2, float Pn) {
     return to_single((static_cast<long double>(IIP2) - Pn) / 2.0L);
 }
 
-void node_levels_compute(std::optional<float> Pin, float B, const CascadeStageResults& running,
-                         std::optional<float> OP1dB, NodeLevels& levels) {
+namespace {
+
+constexpr float two_tone_peak = 2.0f;        // the peak voltage of two equal tones over one's
+constexpr float noise_at_1_hz = -174.0f;     // dBm/Hz, kT at 290 K
+constexpr float hertz_per_megahertz = 1.0e6f;
+constexpr float hertz_per_kilohertz = 1.0e3f;
+
+// 10 lg of the Nyquist band, rate 10^6 / 2 Hz, of a rate in MS/s.
+long double nyquist_band(float rate) {
+    if (!(rate > 0.0f)) throw CalculationError("the ADC's rate must be above 0 MS/s");
+    return decibels_of(static_cast<long double>(rate) * hertz_per_megahertz / 2.0L);
+}
+
+}  // namespace
+
+float adc_nsd_of(float ADCSNR, float rate) { return to_single(-static_cast<long double>(ADCSNR) - nyquist_band(rate)); }
+
+float adc_snr_of(float NSD, float rate) { return to_single(-static_cast<long double>(NSD) - nyquist_band(rate)); }
+
+float adc_nf_of(float FS, float NSD) {
+    return to_single(static_cast<long double>(FS) + NSD - noise_at_1_hz);
+}
+
+float clipping_headroom_of(float FS, float Pout) {
+    return to_single(static_cast<long double>(FS) - (Pout + 2.0L * decibels_of(two_tone_peak)));
+}
+
+float system_temperature_of(float Tsrc, float T) { return to_single(static_cast<long double>(Tsrc) + T); }
+
+std::optional<long double> source_noise_offset(float NF, float Tsrc) {
+    if (Tsrc == reference_temperature) return 0.0L;
+    const long double factor = ratio_of(NF);
+    const long double Tsys = Tsrc + reference_temperature * (factor - 1.0L);
+    if (!(Tsys > 0.0L)) return std::nullopt;
+    return decibels_of(Tsys / (reference_temperature * factor));
+}
+
+std::optional<float> noise_in_band_of(float B, float NF, float G, float Tsrc) {
+    if (!(B > 0.0f)) throw CalculationError("B must be above 0 kHz");
+    const std::optional<long double> offset = source_noise_offset(NF, Tsrc);
+    if (!offset) return std::nullopt;
+    return to_single(decibels_of(B) + floor_at_1_kHz + NF + G + *offset,
+                     "Pn = 10 lg B - 144 + NF is beyond 3.4E+38: NF is too large");
+}
+
+float noise_density_of(float Pn, float B) {
+    return to_single(static_cast<long double>(Pn) - decibels_of(static_cast<long double>(B) * hertz_per_kilohertz));
+}
+
+void node_levels_compute(std::optional<float> Pin, float B, float Tsrc, const CascadeStageResults& running,
+                         const StageLimits& limits, NodeLevels& levels) {
     levels = NodeLevels{};
     if (running.NF && running.G && B > 0.0f) {
-        levels.Noise = to_single(decibels_of(B) + floor_at_1_kHz + *running.NF + *running.G);
+        if (const std::optional<float> noise = noise_in_band_of(B, *running.NF, *running.G, Tsrc)) {
+            levels.Noise = noise;
+        }
     }
     if (!Pin || !running.G) return;
     levels.Pout = to_single(static_cast<long double>(*Pin) + *running.G);
-    if (OP1dB) levels.Headroom = to_single(static_cast<long double>(*OP1dB) - *levels.Pout);
+    if (limits.OP1dB) levels.Headroom = to_single(static_cast<long double>(*limits.OP1dB) - *levels.Pout);
+    if (limits.FS) {
+        levels.dBFS = to_single(static_cast<long double>(*levels.Pout) - *limits.FS);
+        levels.Headroom = clipping_headroom_of(*limits.FS, *levels.Pout);
+    }
+    if (levels.Noise) levels.SNRout = to_single(static_cast<long double>(*levels.Pout) - *levels.Noise);
     if (running.IIP3) {
         const float OIP3 = output_ip3_of(*running.IIP3, *running.G);
         levels.IM3 = to_single(3.0L * *levels.Pout - 2.0L * OIP3);

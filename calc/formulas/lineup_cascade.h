@@ -104,20 +104,71 @@ float chain_noise_floor_of(float B, float NF);
 // The second-order dynamic range, DR2 = (IIP2 - Pn) / 2 (dB).
 float second_order_range_of(float IIP2, float Pn);
 
+// The ADC, a chain's last stage, has its noise as a spectral density NSD
+// (dBFS/Hz) or as an SNR (dBFS) over the Nyquist band of its sample rate
+// (MS/s): NSD = -ADCSNR - 10 lg(rate 10^6 / 2). RunFailure for a rate not
+// above 0.
+float adc_nsd_of(float ADCSNR, float rate);
+// The same rule the other way: ADCSNR = -NSD - 10 lg(rate 10^6 / 2).
+float adc_snr_of(float NSD, float rate);
+// Its equivalent noise figure, NF = FS + NSD + 174 dB, FS in dBm (-174 dBm/Hz
+// is kT at 290 K, as everywhere in the program).
+float adc_nf_of(float FS, float NSD);
+// The peak of two equal tones stands 20 lg 2 = 6.02 dB above one of them.
+// The headroom to clipping of an ADC of full scale FS for two tones of Pout
+// each: FS - (Pout + 20 lg 2).
+float clipping_headroom_of(float FS, float Pout);
+
+// The noise temperature of the source (the antenna) must be 0 K or above:
+// the rule the page, the command line and the lineup file keep, and its words.
+constexpr bool tsrc_acceptable(float Tsrc) { return Tsrc >= 0.0f; }
+inline constexpr const char* tsrc_rule = "Tsrc must be 0 K or above";
+inline constexpr const char* no_system_noise = "Tsys is 0 K (a source at 0 K, noiseless stages): no noise";
+
+// Tsys = Tsrc + T, the system temperature of a chain of noise temperature T.
+float system_temperature_of(float Tsrc, float T);
+// What a source at Tsrc changes in the noise of a chain of noise figure NF
+// (F = 10^(NF/10), Te = 290 (F - 1)) from the 290 K the NF is referred to:
+// 10 lg(Tsys / (290 F)) with Tsys = Tsrc + Te, so that the noise in B is
+// -144 + 10 lg B + 10 lg(Tsys / 290) + G. Exactly 0 at Tsrc 290 K; none for
+// a Tsys not above 0 (there is no noise to speak of).
+std::optional<long double> source_noise_offset(float NF, float Tsrc);
+// The noise in B kHz at the output of a chain of noise figure NF and gain G
+// fed by a source at Tsrc: 10 lg B - 144 + NF + G + source_noise_offset, the
+// chain's noise floor Pn with G 0 (chain_noise_floor_of bit for bit at
+// 290 K); none for a Tsys not above 0. RunFailure for B not above 0.
+std::optional<float> noise_in_band_of(float B, float NF, float G, float Tsrc);
+// N0 = Pn - 10 lg(1000 B), the noise density in dBm/Hz of a floor Pn in B kHz.
+float noise_density_of(float Pn, float B);
+
 // The levels at one stage's output, for two equal tones of Pin dBm each at
 // the chain input. Each is empty when what it needs is.
 struct NodeLevels {
     std::optional<float> Pout;      // dBm, one tone: Pin + G running
-    std::optional<float> Noise;     // dBm in B: 10 lg(B/kHz) - 144 + NF running + G running
+    // dBm in B: 10 lg(B/kHz) - 144 + NF running + G running, plus the
+    // source's offset (source_noise_offset) for a source not at 290 K.
+    std::optional<float> Noise;
     std::optional<float> IM3;       // dBm: 3 Pout - 2 OIP3 running (OIP3 = IIP3 + G, stored)
-    std::optional<float> Headroom;  // dB: OP1dB of the stage - Pout; only for a stage with an OP1dB
+    // dB: OP1dB of the stage - Pout for a stage with an OP1dB; for an ADC the
+    // headroom to clipping (clipping_headroom_of).
+    std::optional<float> Headroom;
     std::optional<float> IM2;       // dBm: 2 Pout - OIP2 running (OIP2 = IIP2 + G, stored)
+    std::optional<float> SNRout;    // dB: Pout - Noise
+    std::optional<float> dBFS;      // dBFS, at an ADC: Pout - FS
 };
 
-// Pout, IM3, IM2 and Headroom need Pin; Noise needs B above 0 but not Pin. Pout is
-// stored before IM3 and Headroom use it; a failure raises RunFailure with the
-// results so far stored.
-void node_levels_compute(std::optional<float> Pin, float B, const CascadeStageResults& running,
-                         std::optional<float> OP1dB, NodeLevels& levels);
+// The stage's own limits that the levels need: its OP1dB, or the full scale
+// of an ADC.
+struct StageLimits {
+    std::optional<float> OP1dB;  // dBm
+    std::optional<float> FS;     // dBm, an ADC's full scale
+};
+
+// Pout, IM3, IM2, Headroom, dBFS and SNRout need Pin; Noise needs B above 0
+// but not Pin, and a Tsys above 0 (else it stays empty, and so does SNRout).
+// Pout is stored before the others use it; a failure raises RunFailure with
+// the results so far stored.
+void node_levels_compute(std::optional<float> Pin, float B, float Tsrc, const CascadeStageResults& running,
+                         const StageLimits& limits, NodeLevels& levels);
 
 }  // namespace noimd::calc

@@ -372,8 +372,8 @@ while IFS='|' read -r typed offered; do
 done <<'EOF'
 Pn|Pn
 IP3|IP3i IP3o
-lineup.N|lineup.NF
-Pn,lineup.N|Pn,lineup.NF
+lineup.N|lineup.N0 lineup.NF
+Pn,lineup.N|Pn,lineup.N0 Pn,lineup.NF
 Pn,IP3i,T|Pn,IP3i,T Pn,IP3i,T1 Pn,IP3i,Ttot
 EOF
 got=$(complete_words noimd --print --get '')
