@@ -331,6 +331,20 @@ TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
         {{"Pin=-30"}, "'Pin=-30' needs --print"},
         {{"--print", "Tphys=0"}, "'Tphys=0': Tphys must be above 0 K"},
         {{"--print", "tphys=-1"}, "'tphys=-1': Tphys must be above 0 K"},
+        {{"--print", "Tsrc=-1"}, "'Tsrc=-1': Tsrc must be 0 K or above"},
+        // An ADC: the last stage, its noise in one form, no gain, NF or OP1dB of its own.
+        {{"--print", "--stage", "adc=4,nsd=-150", "--stage", "g=1,nf=1"},
+         "--stage 2 'g=1,nf=1': stage 1 is an ADC, and an ADC is only ever the last stage"},
+        {{"--print", "--stage", "adc=4,nsd=-150,snr=70,rate=100"},
+         "--stage 1 'adc=4,nsd=-150,snr=70,rate=100': nsd and snr do not go together (give the ADC's noise in one form)"},
+        {{"--print", "--stage", "adc=4,snr=70"}, "--stage 1 'adc=4,snr=70': snr needs rate (the ADC's sample rate in MS/s)"},
+        {{"--print", "--stage", "adc=4"}, "--stage 1 'adc=4': an ADC needs nsd=NSD, or snr=ADCSNR with rate=MS/s"},
+        {{"--print", "--stage", "adc=4,nsd=-150,op1db=3"},
+         "--stage 1 'adc=4,nsd=-150,op1db=3': op1db does not go with adc (an ADC has G 0 dB, its NF from its noise, "
+         "no OP1dB)"},
+        {{"--print", "--stage", "adc=4,nsd=-150,rate=0"}, "--stage 1 'adc=4,nsd=-150,rate=0': rate must be above 0 MS/s"},
+        {{"--print", "--stage", "g=10,nf=2,rate=100"},
+         "--stage 1 'g=10,nf=2,rate=100': rate goes with adc=FS (an ADC's full scale)"},
         {{"--print", "SNR=x"}, "'SNR=x': not a number"},
         {{"--print", "Pin2=1"},
          "'Pin2' is not an input; the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1 and the "

@@ -115,6 +115,14 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
           "g=-7,nf=7,iip3=10,iip2=55,op1db=3,name=mixer", "--stage", "g=20,nf=3,oip3=35,oip2=62,op1db=20,name=IF",
           "Pin=-5", "IMsum=power", "B=10"},
          {"false", "false", "false", "true"}},
+        {"an IF-sampling receiver: an ADC by its NSD with an IIP2, a source at 50 K",
+         {"--stage", "g=15,nf=1,iip3=5,iip2=40,op1db=18,name=LNA", "--stage", "g=-2", "--stage",
+          "g=-7,nf=7,iip3=10,iip2=55,op1db=3", "--stage", "g=20,nf=3,oip3=35,op1db=20,name=IF", "--stage",
+          "adc=4,nsd=-153,iip2=70,name=ADC", "Pin=-50", "SNR=10", "Tsrc=50", "B=10"},
+         {"false", "false", "false", "false", "false"}},
+        {"an ADC by its SNR and rate with an IIP3, clipping",
+         {"--stage", "g=20,nf=3,oip3=35", "--stage", "adc=4,snr=70,rate=250,iip3=30", "Pin=-20", "B=10"},
+         {"false", "true"}},
     };
     for (const auto& chain : chains) {
         SCOPED_TRACE(chain.name);

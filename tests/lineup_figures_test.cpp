@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/formulas/lineup_cascade.h"
 #include "lineup/lineup.h"
 
 namespace noimd::lineup {
@@ -353,6 +354,146 @@ TEST(LineupFigures, CompressionLevelsAndSensitivityMatchTheReference) {
                                          bits_of(figures.OIP3),  bits_of(figures.IP1dB), bits_of(figures.OP1dB),
                                          bits_of(figures.Pn),    bits_of(figures.Sensitivity)};
         EXPECT_EQ(totals, chain.totals);
+    }
+}
+
+Stage adc_stage(float FS, std::optional<float> NSD, std::optional<float> ADCSNR, std::optional<float> rate,
+                std::optional<float> IIP3 = std::nullopt) {
+    Stage stage("ADC", 0.0f, none_f, IIP3);
+    make_adc(stage, FS);
+    stage.adc->NSD = NSD;
+    stage.adc->ADCSNR = ADCSNR;
+    stage.adc->rate = rate;
+    return stage;
+}
+
+struct AdcChain {
+    const char* name;
+    std::vector<Stage> stages;
+    ChainSettings settings;
+    // Per stage: its own NF, the ADC's NSD and ADCSNR, Noise and SNRout at its
+    // output, the ADC's dBFS and the headroom (to clipping at the ADC).
+    std::vector<std::array<Bits, 7>> stage;
+    // NF, T, Tsys, Pn, N0, Sensitivity, DR, IIP3 of the chain (B = 10 kHz).
+    std::array<Bits, 8> totals;
+};
+
+ChainSettings with_tsrc(ChainSettings chain, std::optional<float> Tsrc) {
+    chain.Tsrc = Tsrc;
+    return chain;
+}
+
+std::vector<Stage> receiver_and(const Stage& adc) {
+    return {{"LNA", 15.0f, 1.0f, 5.0f, none_f, 18.0f}, {"Filter", -2.0f, none_f, none_f},
+            {"Mixer", -7.0f, 7.0f, 10.0f, none_f, 3.0f}, {"IF", 20.0f, 3.0f, none_f, 35.0f, 20.0f}, adc};
+}
+
+// python3 tools/expected_lineup.py (the ADC chains)
+const AdcChain adc_chains[] = {
+    {"LNA, filter, mixer, IF amplifier, ADC by NSD",
+     receiver_and(adc_stage(4.0f, -153.0f, none_f, none_f)),
+     settings(-50.0f, 10.0f, none_f),
+     {
+         {0x3F800000u, none, none, 0xC2EBFFEEu, 0x42A5FFEEu, none, 0x42540000u},  // 1.0, -, -, -117.9999, 82.99986, -, 53.0
+         {0x4000006Au, none, none, 0xC2EFDF7Fu, 0x42A5DF7Fu, none, none},  // 2.000025, -, -, -119.9365, 82.93652, -, -
+         {0x40E00000u, none, none, 0xC2FC9A74u, 0x42A49A74u, none, 0x423C0000u},  // 7.0, -, -, -126.3017, 82.30167, -, 47.0
+         {0x40400000u, none, none, 0xC2D33F11u, 0x42A33F11u, none, 0x42300000u},  // 3.0, -, -, -105.6232, 81.62318, -, 44.0
+         {0x41C80000u, 0xC3190000u, none, 0xC2CFF878u, 0x429FF878u, 0xC1E00000u, 0x41AFD5A8u},  // 25.0, -153.0, -, -103.9853, 79.98529, -28.0, 21.97932
+     },
+     {0x4080777Au, 0x43DC72E0u, 0x4436B970u, 0xC301FC3Cu, 0xC329FC5Du, 0xC2EFF878u, 0x42A82799u, 0xC077A263u}},  // 4.014585, 440.8975, 730.8975, -129.9853, -169.9858, -119.9853, 84.07734, -3.869286
+    {"the same at Tsrc 50 K, the ADC by ADCSNR and rate",
+     receiver_and(adc_stage(4.0f, none_f, 70.0f, 250.0f)),
+     with_tsrc(settings(-50.0f, 10.0f, none_f), 50.0f),
+     {
+         {0x3F800000u, none, none, 0xC2F54DADu, 0x42AF4DADu, none, 0x42540000u},  // 1.0, -, -, -122.6517, 87.65171, -, 53.0
+         {0x4000006Au, none, none, 0xC2F8F04Fu, 0x42AEF04Fu, none, none},  // 2.000025, -, -, -124.4694, 87.46935, -, -
+         {0x40E00000u, none, none, 0xC301DD5Du, 0x42ABBABAu, none, 0x423C0000u},  // 7.0, -, -, -129.8647, 85.8647, -, 47.0
+         {0x40400000u, none, none, 0xC2D8E7F9u, 0x42A8E7F9u, none, 0x42300000u},  // 3.0, -, -, -108.4531, 84.45307, -, 44.0
+         {0x41D83D30u, 0xC316F85Au, 0x428C0000u, 0xC2D14953u, 0x42A14953u, 0xC1E00000u, 0x41AFD5A8u},  // 27.02988, -150.9701, 70.0, -104.6432, 80.64321, -28.0, 21.97932
+     },
+     {0x40986238u, 0x441089E1u, 0x441D09E1u, 0xC302A4A9u, 0xC32AA4CAu, 0xC2F14952u, 0x42A9082Au, 0xC077A263u}},  // 4.76199, 578.1544, 628.1544, -130.6432, -170.6437, -120.6432, 84.51595, -3.869286
+    {"an ADC that clips, with an IIP3 and its rate",
+     receiver_and(adc_stage(4.0f, -150.0f, none_f, 100.0f, 30.0f)),
+     with_tsrc(settings(-20.0f, none_f, 300.0f), 100.0f),
+     {
+         {0x3F800000u, none, none, 0xC2F261F2u, 0x42E861F2u, none, 0x41B80000u},  // 1.0, -, -, -121.1913, 116.1913, -, 23.0
+         {0x40038434u, none, none, 0xC2F61C91u, 0x42E81C91u, none, none},  // 2.054944, -, -, -123.0558, 116.0558, -, -
+         {0x40E00000u, none, none, 0xC300D740u, 0x42E5AE80u, none, 0x41880000u},  // 7.0, -, -, -128.8408, 114.8408, -, 17.0
+         {0x40400000u, none, none, 0xC2D76146u, 0x42E36146u, none, 0x41600000u},  // 3.0, -, -, -107.69, 113.69, -, 14.0
+         {0x41E00000u, 0xC3160000u, 0x429204C6u, 0xC2CF8391u, 0x42DB8391u, 0x40000000u, 0xC10054B1u},  // 28.0, -150.0, 73.00932, -103.757, 109.757, 2.0, -8.020677
+     },
+     {0x40A66912u, 0x4427968Du, 0x4440968Du, 0xC301C1C9u, 0xC329C1EAu, 0xC301C1C9u, 0x42A6F964u, 0xC090D7C3u}},  // 5.200326, 670.3524, 770.3524, -129.757, -169.7575, -129.757, 83.48709, -4.526338
+};
+
+TEST(LineupFigures, AnAdcAndTheSourceTemperatureMatchTheReference) {
+    for (const AdcChain& chain : adc_chains) {
+        SCOPED_TRACE(chain.name);
+        const Figures figures = lineup_figures(chain.stages, chain.settings, 10.0f);
+        EXPECT_EQ(figures.failure, "");
+        ASSERT_EQ(figures.stages.size(), chain.stage.size());
+        for (std::size_t k = 0; k < chain.stage.size(); ++k) {
+            SCOPED_TRACE("stage " + std::to_string(k + 1));
+            const StageFigures& s = figures.stages[k];
+            const std::array<Bits, 7> got{bits_of(s.stage_NF),      bits_of(s.stage_NSD),    bits_of(s.stage_ADCSNR),
+                                          bits_of(s.levels.Noise),  bits_of(s.levels.SNRout), bits_of(s.levels.dBFS),
+                                          bits_of(s.levels.Headroom)};
+            EXPECT_EQ(got, chain.stage[k]);
+        }
+        EXPECT_FALSE(figures.stages.back().passive);
+        EXPECT_EQ(figures.stages.back().G, figures.stages[3].G);  // an ADC's gain is 0 dB
+        const std::array<Bits, 8> totals{bits_of(figures.NF),  bits_of(figures.T),  bits_of(figures.Tsys),
+                                         bits_of(figures.Pn),  bits_of(figures.N0), bits_of(figures.Sensitivity),
+                                         bits_of(figures.DR),  bits_of(figures.IIP3)};
+        EXPECT_EQ(totals, chain.totals);
+    }
+}
+
+// At 290 K the source changes nothing, bit for bit; at 0 K before noiseless
+// stages there is no noise, and every figure that needs it says so.
+TEST(LineupFigures, TheSourceTemperatureAt290KAnd0K) {
+    for (const FullChain& chain : full_chains) {
+        SCOPED_TRACE(chain.name);
+        const Figures before = lineup_figures(chain.stages, chain.settings, 10.0f);
+        const Figures at_290 = lineup_figures(chain.stages, with_tsrc(chain.settings, 290.0f), 10.0f);
+        EXPECT_EQ(bits_of(at_290.Pn), bits_of(before.Pn));
+        EXPECT_EQ(bits_of(at_290.Sensitivity), bits_of(before.Sensitivity));
+        EXPECT_EQ(bits_of(at_290.DR), bits_of(before.DR));
+        for (std::size_t k = 0; k < chain.stages.size(); ++k)
+            EXPECT_EQ(bits_of(at_290.stages[k].levels.Noise), bits_of(before.stages[k].levels.Noise));
+    }
+    const std::vector<Stage> perfect = {{"Amp", 10.0f, 0.0f, 0.0f}};
+    const Figures none_at_all = lineup_figures(perfect, with_tsrc(settings(-40.0f, none_f, none_f), 0.0f), 10.0f);
+    EXPECT_EQ(none_at_all.Tsys, 0.0f);
+    EXPECT_FALSE(none_at_all.Pn || none_at_all.N0 || none_at_all.Sensitivity || none_at_all.DR);
+    EXPECT_FALSE(none_at_all.stages[0].levels.Noise || none_at_all.stages[0].levels.SNRout);
+    EXPECT_EQ(none_at_all.stages[0].levels.Pout, -30.0f);
+    EXPECT_EQ(none_at_all.failure, calc::no_system_noise);
+    for (const char* name : {"Pn", "N0", "Sensitivity", "DR"}) EXPECT_EQ(none_at_all.missing.at(name), calc::no_system_noise);
+    EXPECT_EQ(none_at_all.stages[0].missing.at("SNRout"),
+              std::string(calc::no_system_noise) + ", so lineup.1.SNRout has no value");
+}
+
+// An ADC that is not the last stage, with both forms of its noise, or with an
+// SNR and no rate, or with no noise at all: the lineup says which stage.
+TEST(LineupFigures, AnAdcOutOfPlaceOrWithoutItsNoiseIsNamed) {
+    const struct {
+        const char* name;
+        std::vector<Stage> stages;
+        const char* failure;
+    } cases[] = {
+        {"not last", {adc_stage(4.0f, -150.0f, none_f, none_f), {"Amp", 10.0f, 2.0f, none_f}},
+         "Stage 1 is an ADC, and an ADC is only ever the last stage"},
+        {"both forms", {adc_stage(4.0f, -150.0f, 70.0f, 100.0f)},
+         "Stage 1, an ADC, has both an NSD and an ADCSNR: give one of them"},
+        {"no rate", {{"Amp", 10.0f, 2.0f, none_f}, adc_stage(4.0f, none_f, 70.0f, none_f)},
+         "Stage 2, an ADC, has its ADCSNR without its rate"},
+        {"no noise", {{"Amp", 10.0f, 2.0f, none_f}, adc_stage(4.0f, none_f, none_f, 100.0f)},
+         "Stage 2, an ADC, needs its NSD, or its ADCSNR and rate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lineup_figures(c.stages, 10.0f).failure, c.failure);
+        EXPECT_EQ(adc_fault(c.stages).empty(), std::string_view(c.name) == "no noise");
     }
 }
 

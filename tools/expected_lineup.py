@@ -13,9 +13,13 @@ chain's NF, T, IIP3, OIP3, IP1dB, OP1dB, Pn and sensitivity; for each chain
 of SECOND_ORDER_CHAINS (stages with IIP2 or OIP2 entries, the IM sum coherent
 or power) the stage's own IIP2 and OIP2, the running IIP3 and IIP2 with their
 shares, the levels IM3 and IM2 and whether the levels are extrapolated, then
-the chain's IIP3, OIP3, IIP2, OIP2, Pn, DR and DR2. Bit patterns in the form
-the tables in tests/lineup_figures_test.cpp use ("none" for an empty field).
-Run: python3 tools/expected_lineup.py
+the chain's IIP3, OIP3, IIP2, OIP2, Pn, DR and DR2; for each chain of
+ADC_CHAINS (ending in an ADC, fed by a source at Tsrc) the stage's own NF,
+the ADC's NSD and ADCSNR, the noise and SNR at each output, the ADC's dBFS and
+headroom to clipping and whether the levels are extrapolated, then the
+chain's NF, T, Tsys, Pn, N0, sensitivity, DR, DR2 and IIP3. Bit patterns in
+the form the tables in tests/lineup_figures_test.cpp use ("none" for an empty
+field). Run: python3 tools/expected_lineup.py
 """
 import os
 import sys
@@ -234,6 +238,61 @@ SECOND_STAGE_KEYS = ("stage IIP2", "stage OIP2", "IIP3", "ip3", "IIP2", "ip2", "
 SECOND_TOTAL_KEYS = ("IIP3", "OIP3", "IIP2", "OIP2", "Pn", "DR", "DR2")
 
 
+# A receiver ending in an ADC, fed by a source at Tsrc: the receiver of
+# SECOND_ORDER_CHAINS, then the ADC (FS, NSD, ADCSNR, rate, IIP3, IIP2);
+# settings (Pin, SNR, Tphys, Tsrc).
+ADC_CHAINS = {
+    "the receiver, an ADC by NSD": (RECEIVER, ("4", "-153", None, None, None, None), ("-50", "10", None, None)),
+    "the same at Tsrc 50 K, the ADC by ADCSNR and rate": (
+        RECEIVER, ("4", None, "70", "250", None, None), ("-50", "10", None, "50")),
+    "an ADC that clips, with an IIP3, an IIP2 and its rate": (
+        RECEIVER, ("4", "-150", None, "100", "30", "50"), ("-20", None, "300", "100")),
+}
+
+
+def adc_lineup(stages, adc, settings):
+    Pin, SNR, Tphys, Tsrc = settings
+    FS, NSD, ADCSNR, rate, IIP3, IIP2 = adc
+    tsrc = f(290) if Tsrc is None else f(Tsrc)
+
+    def nyquist(rate):
+        return dB(rate * f("1e6") / f(2))
+
+    if NSD is None:
+        NSD = single(-ADCSNR - nyquist(rate))
+    elif rate is not None:
+        ADCSNR = single(-NSD - nyquist(rate))
+    NF = single(FS + NSD - f(-174))
+    rows, totals = full_lineup(stages + [(f(0), NF, IIP3, None, None, IIP2, None)], (Pin, SNR, Tphys))
+
+    # The noise from a source at Tsrc, as -144 + 10 lg B + 10 lg(Tsys / 290) + G.
+    def noise(nf, g):
+        Te = f(290) * (power(f(10), nf / f(10)) - f(1))
+        return single(dB(f(B)) + f(-144) + dB((tsrc + Te) / f(290)) + g)
+
+    for row in rows:
+        row["Noise"] = noise(row["NF"], row["G"])
+        if "Pout" in row:
+            row["SNRout"] = single(row["Pout"] - row["Noise"])
+    adc_row = rows[-1]
+    adc_row["NSD"], adc_row["ADCSNR"] = NSD, ADCSNR
+    if "Pout" in adc_row:
+        adc_row["dBFS"] = single(adc_row["Pout"] - FS)
+        adc_row["Headroom"] = single(FS - (adc_row["Pout"] + dB(f(4))))
+        clips = adc_row["Headroom"] < 0
+        adc_row["extrapolated"] = clips or (len(rows) > 1 and rows[-2]["extrapolated"])
+    totals["Tsys"] = single(tsrc + totals["T"])
+    totals["Pn"] = noise(totals["NF"], f(0))
+    totals["N0"] = single(totals["Pn"] - dB(f(B) * f(1000)))
+    totals["Sensitivity"] = single(totals["Pn"] + (f(0) if SNR is None else f(SNR)))
+    totals["DR"] = single(((totals["IIP3"] - totals["Pn"]) * f(2)) / f(3))
+    totals["DR2"] = single((totals["IIP2"] - totals["Pn"]) / f(2))
+    return rows, totals
+
+
+ADC_STAGE_KEYS = ("stage NF", "NSD", "ADCSNR", "Noise", "SNRout", "dBFS", "Headroom")
+ADC_TOTAL_KEYS = ("NF", "T", "Tsys", "Pn", "N0", "Sensitivity", "DR", "DR2", "IIP3")
+
 STAGE_KEYS = ("stage NF", "stage IIP3", "stage IP1dB", "IP1dB", "p1db", "Pout", "Noise", "IM3", "Headroom")
 TOTAL_KEYS = ("NF", "T", "IIP3", "OIP3", "IP1dB", "OP1dB", "Pn", "Sensitivity")
 
@@ -281,6 +340,19 @@ def main():
             mark = "true" if row["extrapolated"] else "false"
             print(f"    {{{{{', '.join(show(v) for v in fields)}}}, {mark}}},  // {shown}")
         fields = [totals.get(key) for key in SECOND_TOTAL_KEYS]
+        shown = ", ".join("-" if v is None else mp.nstr(v, 7) for v in fields)
+        print(f"    totals {{{', '.join(show(v) for v in fields)}}},  // {shown}")
+    print("// ADC chains: " + ", ".join(ADC_STAGE_KEYS) + ", extrapolated / " + ", ".join(ADC_TOTAL_KEYS))
+    for name, (chain, adc, settings) in ADC_CHAINS.items():
+        stages = [tuple(None if v is None else f(v) for v in stage) for stage in chain]
+        rows, totals = adc_lineup(stages, tuple(None if v is None else f(v) for v in adc), settings)
+        print(f"// {name}")
+        for row in rows:
+            fields = [row.get(key) for key in ADC_STAGE_KEYS]
+            shown = ", ".join("-" if v is None else mp.nstr(v, 7) for v in fields)
+            mark = "true" if row["extrapolated"] else "false"
+            print(f"    {{{{{', '.join(show(v) for v in fields)}}}, {mark}}},  // {shown}")
+        fields = [totals.get(key) for key in ADC_TOTAL_KEYS]
         shown = ", ".join("-" if v is None else mp.nstr(v, 7) for v in fields)
         print(f"    totals {{{', '.join(show(v) for v in fields)}}},  // {shown}")
 
