@@ -27,6 +27,8 @@ struct DerivedResults {
     bool IP3i_known = false;
     bool Pn_known = false;
     bool DR_known = false;  // computed in this run
+    // NF1 and T1 were computed in this run from known readings, ENR, NF2 and G1.
+    bool NF1_known = false;
 
     // The values (by file position) that hold a stand-in 0: the file did not
     // hold them (missing or short), or --no-file started from zeros. A value

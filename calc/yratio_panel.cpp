@@ -39,7 +39,13 @@ void yratio_enter_g1(PanelContext& context) { enter_input(context, yratio_panel,
 void yratio_recompute(PanelContext& context) {
     const SavedValues& v = context.values;
     DerivedResults& d = context.derived;
+    d.NF1_known = false;
     y_factor_compute({v.Poff, v.Pon, v.ENR, v.NF2, v.G1}, {d.Y, d.NFtot, d.Ttot, d.F1, d.NF1, d.T1});
+    d.NF1_known = true;
+    for (float SavedValues::*input : {&SavedValues::Poff, &SavedValues::Pon, &SavedValues::ENR, &SavedValues::NF2,
+                                      &SavedValues::G1}) {
+        if (d.stand_in(input)) d.NF1_known = false;
+    }
 
     show_text(context, 15, column, "For the whole setup:");
     show_value(context, 16, column, "-> NF  =####.## dB", d.NFtot);

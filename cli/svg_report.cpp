@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/formulas/float_ops.h"
+#include "calc/formulas/lineup_cascade.h"
 #include "calc/formulas/noise_floor.h"
 #include "failure/run_failure.h"
 
@@ -30,6 +32,8 @@ constexpr const char* pout_colour = "#1f4e9e";
 constexpr const char* noise_colour = "#2e8b57";
 constexpr const char* im3_colour = "#c05000";
 constexpr const char* op1db_colour = "#7a1fa2";
+constexpr const char* full_scale_colour = "#000000";
+constexpr float two_tone_peak_db = 6.0206f;  // 20 lg 2: two equal tones' peak over one
 constexpr const char* past_colour = "#d00000";
 constexpr const char* headroom_colour = "#505050";
 constexpr const char* grid_colour = "#d8d8d8";
@@ -71,6 +75,11 @@ std::optional<float> plottable(const std::optional<float>& level) {
     return std::clamp(*level, -level_limit, level_limit);
 }
 
+// The level a stage's headroom is measured to: its OP1dB, or an ADC's full scale.
+std::optional<float> limit_of(const lineup::Stage& stage) {
+    return stage.adc ? std::optional<float>(stage.adc->FS) : stage.OP1dB;
+}
+
 // Each level line by node: 0 the chain input, k the output of stage k.
 struct Lines {
     std::vector<std::optional<float>> pout, noise, im3;
@@ -79,10 +88,11 @@ struct Lines {
 Lines lines_of(const LineupRun& lineup, float B) {
     Lines lines;
     lines.pout.push_back(plottable(lineup.settings.Pin));
-    // The input's noise in B: the source's, before any stage adds its own.
+    // The input's noise in B: the source's at Tsrc, before any stage adds its own.
     std::optional<float> input_noise;
     try {
-        input_noise = calc::noise_floor_of(B, 0.0f);
+        if (const auto offset = calc::source_noise_offset(0.0f, lineup.settings.tsrc()))
+            input_noise = calc::to_single(calc::noise_floor_of(B, 0.0f) + *offset);
     } catch (const RunFailure&) {
     }
     lines.noise.push_back(lineup.figures.stages.empty() ? std::nullopt : plottable(input_noise));
@@ -114,7 +124,7 @@ Scale scale_of(const Lines& lines, const std::vector<lineup::Stage>& stages) {
         }
     }
     for (const lineup::Stage& stage : stages) {
-        if (const std::optional<float> level = plottable(stage.OP1dB)) levels.push_back(*level);
+        if (const std::optional<float> level = plottable(limit_of(stage))) levels.push_back(*level);
     }
     Scale scale;
     if (levels.empty()) return scale;
@@ -216,30 +226,39 @@ void add_stage_marks(std::string& out, const LineupRun& lineup, const Scale& sca
         if (!least || *headroom < *lineup.figures.stages[*least].levels.Headroom) least = k;
     }
     for (std::size_t k = 0; k < stages; ++k) {
-        const std::optional<float> op1db = plottable(lineup.stages[k].OP1dB);
-        if (!op1db) continue;
-        const double x = node_x(k + 1, stages), y = scale.y(*op1db);
-        out += "<path class=\"op1db\" d=\"M" + point(x - 10, y) + " L" + point(x + 10, y) + "\" stroke=\"" +
-               op1db_colour + "\" stroke-width=\"4\"/>\n";
+        const std::optional<float> limit = plottable(limit_of(lineup.stages[k]));
+        if (!limit) continue;
+        const double x = node_x(k + 1, stages), y = scale.y(*limit);
+        if (lineup.stages[k].adc) {
+            out += "<path class=\"full-scale\" d=\"M" + point(x - 12, y) + " L" + point(x + 12, y) + "\" stroke=\"" +
+                   full_scale_colour + "\" stroke-width=\"3\" stroke-dasharray=\"3 2\"/>\n";
+            add_text(out, x + 14, y + 4, "FS", "font-size=\"11\" fill=\"" + std::string(full_scale_colour) + "\"");
+        } else {
+            out += "<path class=\"op1db\" d=\"M" + point(x - 10, y) + " L" + point(x + 10, y) + "\" stroke=\"" +
+                   op1db_colour + "\" stroke-width=\"4\"/>\n";
+        }
     }
     for (std::size_t k = 0; k < stages && k < lineup.figures.stages.size(); ++k) {
         const calc::NodeLevels& levels = lineup.figures.stages[k].levels;
-        const std::optional<float> pout = plottable(levels.Pout), op1db = plottable(lineup.stages[k].OP1dB);
+        const std::optional<float> pout = plottable(levels.Pout), op1db = plottable(limit_of(lineup.stages[k]));
         if (!pout || !op1db || !levels.Headroom) continue;
         const double x = node_x(k + 1, stages), y = scale.y(*pout);
+        const bool adc = lineup.stages[k].adc.has_value();
         if (least == k) {
             // On the left of the stage, clear of the legend.
+            // An ADC's headroom is to the peak of the two tones, 20 lg 2 above one.
+            const double from = adc ? scale.y(plottable(*pout + two_tone_peak_db).value_or(*pout)) : y;
             const double side = x - 16;
-            out += "<path id=\"least-headroom\" d=\"M" + point(side, y) + " L" + point(side, scale.y(*op1db)) +
+            out += "<path id=\"least-headroom\" d=\"M" + point(side, from) + " L" + point(side, scale.y(*op1db)) +
                    "\" stroke=\"" + headroom_colour + "\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"/>\n";
-            add_text(out, side - 4, (y + scale.y(*op1db)) / 2 + 4,
+            add_text(out, side - 4, (from + scale.y(*op1db)) / 2 + 4,
                      "headroom " + fixed(*levels.Headroom, 1) + " dB",
                      "font-size=\"11\" text-anchor=\"end\" fill=\"" + std::string(headroom_colour) + "\"");
         }
         if (*levels.Headroom < 0.0f) {
             out += "<circle class=\"past-op1db\" cx=\"" + fixed(x, 2) + "\" cy=\"" + fixed(y, 2) +
                    "\" r=\"9\" fill=\"none\" stroke=\"" + past_colour + "\" stroke-width=\"2\"/>\n";
-            add_text(out, x, y - 14, "past OP1dB",
+            add_text(out, x, y - 14, adc ? "clips" : "past OP1dB",
                      "font-size=\"11\" text-anchor=\"middle\" fill=\"" + std::string(past_colour) + "\"");
         }
     }
@@ -257,10 +276,12 @@ void add_legend(std::string& out, const LineupRun& lineup, float B) {
     if (with_pin) entries.push_back({pout_colour, "Pout, one tone", "stroke-width=\"2.5\""});
     entries.push_back({noise_colour, noise, "stroke-width=\"2.5\""});
     if (with_pin) entries.push_back({im3_colour, "IM3 product", "stroke-width=\"2.5\""});
+    const bool adc = !lineup.stages.empty() && lineup.stages.back().adc;
     entries.push_back({op1db_colour, "OP1dB of the stage", "stroke-width=\"4\""});
+    if (adc) entries.push_back({full_scale_colour, "Full scale of the ADC", "stroke-width=\"3\" stroke-dasharray=\"3 2\""});
     if (with_pin) {
         entries.push_back({headroom_colour, "Smallest headroom", "stroke-width=\"1.5\" stroke-dasharray=\"4 3\""});
-        entries.push_back({past_colour, "Past its OP1dB (circled)", "stroke-width=\"2\""});
+        entries.push_back({past_colour, adc ? "Past OP1dB, or clipping" : "Past its OP1dB (circled)", "stroke-width=\"2\""});
     }
     out += "<g id=\"legend\" font-size=\"12\" fill=\"#202020\">\n";
     double y = plot_top + 8;

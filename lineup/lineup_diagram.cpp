@@ -32,8 +32,10 @@ struct Plotted {
 
 std::vector<Plotted> plotted(const Stage& stage, const StageFigures& s) {
     const bool compressed = s.levels.Headroom && *s.levels.Headroom < 0.0f;
+    // An ADC's full scale is its limit, as an OP1dB is another stage's.
+    const std::optional<float> limit = stage.adc ? std::optional<float>(stage.adc->FS) : stage.OP1dB;
     return {{s.levels.Pout, {signal_mark, compressed ? prompt_attribute : signal_attribute}},
-            {stage.OP1dB, {op1db_mark, prompt_attribute}},
+            {limit, {op1db_mark, prompt_attribute}},
             {s.levels.IM3, {im3_mark, text_attribute}},
             {s.levels.Noise, {noise_mark, text_attribute}}};
 }
@@ -86,13 +88,15 @@ void draw_level_diagram(console::TextScreen& screen, const std::vector<Stage>& s
         put_at(screen, legend_row + 1, column + 1, name);
         column += 1 + static_cast<int>(name.size());
     };
+    const bool adc = !stages.empty() && stages.back().adc;
+    const std::string_view limit = adc ? " OP1dB/FS  " : " OP1dB  ";
     if (settings.Pin) {
         legend({signal_mark, signal_attribute}, " Pout  ");
-        legend({op1db_mark, prompt_attribute}, " OP1dB  ");
+        legend({op1db_mark, prompt_attribute}, limit);
         legend({im3_mark, text_attribute}, " IM3  ");
         legend({noise_mark, text_attribute}, " noise");
     } else {
-        legend({op1db_mark, prompt_attribute}, " OP1dB  ");
+        legend({op1db_mark, prompt_attribute}, limit);
         legend({noise_mark, text_attribute}, " noise; Pin gives more");
     }
 

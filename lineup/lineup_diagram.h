@@ -1,7 +1,7 @@
 #pragma once
 // The lineup page's level diagram: one row per stage output on one dBm scale
 // across the right half of the page, with a mark for the signal level, the
-// OP1dB, the third-order product and the noise level.
+// OP1dB (an ADC's full scale), the third-order product and the noise level.
 #include <optional>
 #include <vector>
 
@@ -13,7 +13,7 @@ namespace noimd::lineup {
 // The marks, in the order in which one wins over the next where two fall in
 // one cell (CP437 codes).
 inline constexpr unsigned char signal_mark = 254;  // the square: Pout
-inline constexpr unsigned char op1db_mark = 179;   // the bar: the stage's OP1dB
+inline constexpr unsigned char op1db_mark = 179;   // the bar: the stage's OP1dB, or an ADC's full scale
 inline constexpr unsigned char im3_mark = '3';     // the third-order product
 inline constexpr unsigned char noise_mark = 247;   // the wave: the noise in B
 inline constexpr unsigned char grid_mark = 250;    // the small dot of an empty cell

@@ -215,7 +215,9 @@ std::string compression_line(const std::vector<Stage>& stages, const Figures& fi
     const std::string over = console::format_using("####.#", -*figures.stages[*first].levels.Headroom);
     std::string line = "Stage " + std::to_string(*first + 1);
     if (!stages[*first].name.empty()) line += " (" + stages[*first].name + ")";
-    line += " is driven " + over.substr(std::min(over.find_first_not_of(' '), over.size())) + " dB past its OP1dB";
+    const std::string by = over.substr(std::min(over.find_first_not_of(' '), over.size()));
+    line += stages[*first].adc ? " clips: its two tones' peak is " + by + " dB past its full scale"
+                               : " is driven " + by + " dB past its OP1dB";
     if (count > 1) line += " (" + std::to_string(count - 1) + " more)";
     return line;
 }

@@ -74,8 +74,8 @@ struct PageContents {
 // viewport rows 1 to 28.
 void draw_lineup_page(console::TextScreen& screen, const PageContents& page);
 
-// The status-row line for the stages driven past their OP1dB (headroom
-// below 0), naming the first; empty when there is none.
+// The status-row line for the stages driven past their OP1dB or, an ADC,
+// into clipping (headroom below 0), naming the first; empty when there is none.
 std::string compression_line(const std::vector<Stage>& stages, const Figures& figures);
 
 // Where the page shows a figure of the table: stage k's cell of a stage

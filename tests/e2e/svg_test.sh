@@ -1,5 +1,6 @@
-# The level diagram of --print --lineup --svg, for three chains: with Pin,
-# without it, and one driven past a stage's OP1dB. Each document must be
+# The level diagram of --print --lineup --svg, for four chains: with Pin,
+# without it, one driven past a stage's OP1dB and one ending in an ADC that
+# clips, fed by a source at 50 K. Each document must be
 # valid XML with nothing outside it (no script, no link, no image), render
 # with rsvg-convert, and draw its lines where the lineup's figures (its JSON)
 # put them: the dBm scale is read from the document's own labelled grid and
@@ -98,6 +99,10 @@ check() {
     for B in "$@"; do [[ $B == B=* ]] && break; done
     B=${B#B=}
     input_noise=$(env -u TERM "$NOIMD" --print -n --get Pn "B=$B" NF=0)
+    # A source not at 290 K: its own noise, 10 lg(Tsrc / 290) from that.
+    local tsrc=290 argument
+    for argument in "$@"; do [[ $argument == Tsrc=* ]] && tsrc=${argument#Tsrc=}; done
+    input_noise=$(awk -v n="$input_noise" -v t="$tsrc" 'BEGIN { printf "%.4f", n + 10 * log(t / 290) / log(10) }')
     pin=$(jq '.Pin // null' "$WORK/lineup.json")
     local line member expected pixels="" probes=()
     for line in pout noise im3; do
@@ -148,7 +153,21 @@ check() {
             fail "OP1dB bar of stage $node at $(level_of "$y") dBm"
     done
 
-    # The smallest headroom: a line from the stage's Pout to its OP1dB.
+    # An ADC's full scale: a mark at its FS, at the last stage.
+    local full_scale want_fs
+    want_fs=$(jq '.stages[-1].FS // "none"' "$WORK/lineup.json")
+    full_scale=$(xpath "string(//*[@class='full-scale']/@d)")
+    if [ "$want_fs" = '"none"' ] || [ "$want_fs" = none ]; then
+        [ -z "$full_scale" ] || fail "a full-scale mark without an ADC"
+    else
+        read -r -a points <<<"$(tr -d 'ML' <<<"$full_scale")"
+        node=$(node_of "$(awk -v a="${points[0]%,*}" -v b="${points[1]%,*}" 'BEGIN { printf "%.2f", (a + b) / 2 }')")
+        [ "$node" = "$stages" ] && near "$(level_of "${points[0]#*,}")" "$want_fs" ||
+            fail "the full-scale mark at node $node, $(level_of "${points[0]#*,}") dBm; the ADC's FS is $want_fs"
+    fi
+
+    # The smallest headroom: a line from the stage's Pout to its OP1dB (at an
+    # ADC from the two tones' peak, Pout + 20 lg 2, to its full scale).
     local least want_least
     want_least=$(jq -r '[.stages | to_entries[] | select(.value.output.Headroom != null)] | min_by(.value.output.Headroom) | .key // "none"' "$WORK/lineup.json")
     least=$(xpath "string(//*[@id='least-headroom']/@d)")
@@ -163,8 +182,8 @@ check() {
         [ "$node" = $((want_least + 1)) ] || fail "the smallest headroom at node $node, not stage $((want_least + 1))"
         top=$(level_of "${points[0]#*,}")
         bottom=$(level_of "${points[1]#*,}")
-        near "$top" "$(jq ".stages[$want_least].output.Pout" "$WORK/lineup.json")" &&
-            near "$bottom" "$(jq ".stages[$want_least].OP1dB" "$WORK/lineup.json")" ||
+        near "$top" "$(jq ".stages[$want_least] | .output.Pout + (if .FS == null then 0 else 6.0206 end)" "$WORK/lineup.json")" &&
+            near "$bottom" "$(jq ".stages[$want_least] | .OP1dB // .FS" "$WORK/lineup.json")" ||
             fail "the smallest headroom runs from $top to $bottom dBm"
     fi
 
@@ -194,6 +213,8 @@ check "with Pin: signal, noise and IM3 lines, the OP1dB bars and the smallest he
 check "without Pin: the noise and the OP1dB bars alone" B=10 "${stages[@]}"
 [ -z "$(xpath "string(//*[@id='pout']/@d)")$(xpath "string(//*[@id='im3']/@d)")" ] || fail "a signal or IM3 line without Pin"
 check "driven past the last stage's OP1dB" B=2.4 Pin=-10 "${stages[@]}" --stage g=10,nf=8,iip3=10,op1db=12,name=mixer
+check "an ADC that clips at the end, fed by a source at 50 K" B=10 Pin=-20 Tsrc=50 "${stages[@]}" \
+    --stage adc=4,snr=70,rate=250,name=ADC
 
 echo "the README's picture is the program's own for the command it gives"
 readme_command=$(awk '$0 == "<!-- svg -->" { on = 1; next } $0 == "<!-- /svg -->" { on = 0 } on' "$REPO/README.md" |
