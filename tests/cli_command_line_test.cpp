@@ -277,7 +277,7 @@ TEST(CommandLine, ViewNamesAViewOfTheLineupPage) {
 // Every error of --stage names the stage and the key, and quotes the stage's
 // text with its controls escaped.
 TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
-    const std::string keys = "; the keys are g, nf, iip3, oip3, op1db, iip2, oip2, name";
+    const std::string keys = "; the keys are g, nf, iip3, oip3, op1db, iip2, oip2, adc, nsd, snr, rate, name";
     std::vector<std::string> twelve;
     for (int k = 0; k < 12; ++k) twelve.insert(twelve.end(), {"--stage", "g=1,nf=1"});
     const struct {
@@ -348,7 +348,7 @@ TEST(CommandLine, UsageErrorsOfStageCsvAndSettings) {
         {{"--print", "SNR=x"}, "'SNR=x': not a number"},
         {{"--print", "Pin2=1"},
          "'Pin2' is not an input; the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1 and the "
-         "lineup's Pin, SNR, Tphys, IMsum"},
+         "lineup's Pin, SNR, Tphys, Tsrc, IMsum"},
         {{"--print", "IMsum=loud"}, "'IMsum=loud': IMsum is coherent or power"},
         {{"--print", "--stage", "g=-7,nf=7,iip2=55,oip2=48"},
          "--stage 1 'g=-7,nf=7,iip2=55,oip2=48': iip2 and oip2 do not go together (give the one the datasheet gives)"},

@@ -358,8 +358,8 @@ TEST(LineupFigures, CompressionLevelsAndSensitivityMatchTheReference) {
 }
 
 Stage adc_stage(float FS, std::optional<float> NSD, std::optional<float> ADCSNR, std::optional<float> rate,
-                std::optional<float> IIP3 = std::nullopt) {
-    Stage stage("ADC", 0.0f, none_f, IIP3);
+                std::optional<float> IIP3 = std::nullopt, std::optional<float> IIP2 = std::nullopt) {
+    Stage stage("ADC", 0.0f, none_f, IIP3, none_f, none_f, IIP2);
     make_adc(stage, FS);
     stage.adc->NSD = NSD;
     stage.adc->ADCSNR = ADCSNR;
@@ -372,10 +372,11 @@ struct AdcChain {
     std::vector<Stage> stages;
     ChainSettings settings;
     // Per stage: its own NF, the ADC's NSD and ADCSNR, Noise and SNRout at its
-    // output, the ADC's dBFS and the headroom (to clipping at the ADC).
-    std::vector<std::array<Bits, 7>> stage;
-    // NF, T, Tsys, Pn, N0, Sensitivity, DR, IIP3 of the chain (B = 10 kHz).
-    std::array<Bits, 8> totals;
+    // output, the ADC's dBFS and the headroom (to clipping at the ADC); and
+    // whether its levels are extrapolated.
+    std::vector<std::pair<std::array<Bits, 7>, bool>> stage;
+    // NF, T, Tsys, Pn, N0, Sensitivity, DR, DR2, IIP3 of the chain (B = 10 kHz).
+    std::array<Bits, 9> totals;
 };
 
 ChainSettings with_tsrc(ChainSettings chain, std::optional<float> Tsrc) {
@@ -384,45 +385,45 @@ ChainSettings with_tsrc(ChainSettings chain, std::optional<float> Tsrc) {
 }
 
 std::vector<Stage> receiver_and(const Stage& adc) {
-    return {{"LNA", 15.0f, 1.0f, 5.0f, none_f, 18.0f}, {"Filter", -2.0f, none_f, none_f},
-            {"Mixer", -7.0f, 7.0f, 10.0f, none_f, 3.0f}, {"IF", 20.0f, 3.0f, none_f, 35.0f, 20.0f}, adc};
+    return {{"LNA", 15.0f, 1.0f, 5.0f, none_f, 18.0f, 40.0f}, {"Filter", -2.0f, none_f, none_f},
+            {"Mixer", -7.0f, 7.0f, 10.0f, none_f, 3.0f, 55.0f}, {"IF", 20.0f, 3.0f, none_f, 35.0f, 20.0f}, adc};
 }
 
 // python3 tools/expected_lineup.py (the ADC chains)
 const AdcChain adc_chains[] = {
-    {"LNA, filter, mixer, IF amplifier, ADC by NSD",
+    {"the receiver, an ADC by NSD",
      receiver_and(adc_stage(4.0f, -153.0f, none_f, none_f)),
      settings(-50.0f, 10.0f, none_f),
      {
-         {0x3F800000u, none, none, 0xC2EBFFEEu, 0x42A5FFEEu, none, 0x42540000u},  // 1.0, -, -, -117.9999, 82.99986, -, 53.0
-         {0x4000006Au, none, none, 0xC2EFDF7Fu, 0x42A5DF7Fu, none, none},  // 2.000025, -, -, -119.9365, 82.93652, -, -
-         {0x40E00000u, none, none, 0xC2FC9A74u, 0x42A49A74u, none, 0x423C0000u},  // 7.0, -, -, -126.3017, 82.30167, -, 47.0
-         {0x40400000u, none, none, 0xC2D33F11u, 0x42A33F11u, none, 0x42300000u},  // 3.0, -, -, -105.6232, 81.62318, -, 44.0
-         {0x41C80000u, 0xC3190000u, none, 0xC2CFF878u, 0x429FF878u, 0xC1E00000u, 0x41AFD5A8u},  // 25.0, -153.0, -, -103.9853, 79.98529, -28.0, 21.97932
+         {{0x3F800000u, none, none, 0xC2EC0000u, 0x42A60000u, none, 0x42540000u}, false},  // 1.0, -, -, -118.0, 83.0, -, 53.0
+         {{0x40000000u, none, none, 0xC2EFDF92u, 0x42A5DF92u, none, none}, false},  // 2.0, -, -, -119.9367, 82.93666, -, -
+         {{0x40E00000u, none, none, 0xC2FC9A87u, 0x42A49A87u, none, 0x423C0000u}, false},  // 7.0, -, -, -126.3018, 82.30181, -, 47.0
+         {{0x40400000u, none, none, 0xC2D33F25u, 0x42A33F25u, none, 0x42300000u}, false},  // 3.0, -, -, -105.6233, 81.62333, -, 44.0
+         {{0x41C80000u, 0xC3190000u, none, 0xC2CFF88Fu, 0x429FF88Fu, 0xC1E00000u, 0x41AFD5D0u}, false},  // 25.0, -153.0, -, -103.9855, 79.98547, -28.0, 21.9794
      },
-     {0x4080777Au, 0x43DC72E0u, 0x4436B970u, 0xC301FC3Cu, 0xC329FC5Du, 0xC2EFF878u, 0x42A82799u, 0xC077A263u}},  // 4.014585, 440.8975, 730.8975, -129.9853, -169.9858, -119.9853, 84.07734, -3.869286
+     {0x4080770Eu, 0x43DC71C4u, 0x4436B8E2u, 0xC301FC48u, 0xC329FC48u, 0xC2EFF890u, 0x42A827ADu, 0x42A4E84Eu, 0xC077A195u}},  // 4.014533, 440.8888, 730.8888, -129.9855, -169.9855, -119.9855, 84.07749, 82.45372, -3.869237
     {"the same at Tsrc 50 K, the ADC by ADCSNR and rate",
      receiver_and(adc_stage(4.0f, none_f, 70.0f, 250.0f)),
      with_tsrc(settings(-50.0f, 10.0f, none_f), 50.0f),
      {
-         {0x3F800000u, none, none, 0xC2F54DADu, 0x42AF4DADu, none, 0x42540000u},  // 1.0, -, -, -122.6517, 87.65171, -, 53.0
-         {0x4000006Au, none, none, 0xC2F8F04Fu, 0x42AEF04Fu, none, none},  // 2.000025, -, -, -124.4694, 87.46935, -, -
-         {0x40E00000u, none, none, 0xC301DD5Du, 0x42ABBABAu, none, 0x423C0000u},  // 7.0, -, -, -129.8647, 85.8647, -, 47.0
-         {0x40400000u, none, none, 0xC2D8E7F9u, 0x42A8E7F9u, none, 0x42300000u},  // 3.0, -, -, -108.4531, 84.45307, -, 44.0
-         {0x41D83D30u, 0xC316F85Au, 0x428C0000u, 0xC2D14953u, 0x42A14953u, 0xC1E00000u, 0x41AFD5A8u},  // 27.02988, -150.9701, 70.0, -104.6432, 80.64321, -28.0, 21.97932
+         {{0x3F800000u, none, none, 0xC2F54DBAu, 0x42AF4DBAu, none, 0x42540000u}, false},  // 1.0, -, -, -122.6518, 87.65181, -, 53.0
+         {{0x40000000u, none, none, 0xC2F8F05Eu, 0x42AEF05Eu, none, none}, false},  // 2.0, -, -, -124.4695, 87.46947, -, -
+         {{0x40E00000u, none, none, 0xC301DD65u, 0x42ABBACAu, none, 0x423C0000u}, false},  // 7.0, -, -, -129.8648, 85.86482, -, 47.0
+         {{0x40400000u, none, none, 0xC2D8E80Cu, 0x42A8E80Cu, none, 0x42300000u}, false},  // 3.0, -, -, -108.4532, 84.45322, -, 44.0
+         {{0x41D83F48u, 0xC316F817u, 0x428C0000u, 0xC2D1491Du, 0x42A1491Du, 0xC1E00000u, 0x41AFD5D0u}, false},  // 27.0309, -150.9691, 70.0, -104.6428, 80.6428, -28.0, 21.9794
      },
-     {0x40986238u, 0x441089E1u, 0x441D09E1u, 0xC302A4A9u, 0xC32AA4CAu, 0xC2F14952u, 0x42A9082Au, 0xC077A263u}},  // 4.76199, 578.1544, 628.1544, -130.6432, -170.6437, -120.6432, 84.51595, -3.869286
-    {"an ADC that clips, with an IIP3 and its rate",
-     receiver_and(adc_stage(4.0f, -150.0f, none_f, 100.0f, 30.0f)),
+     {0x40986544u, 0x44108EA3u, 0x441D0EA3u, 0xC302A48Fu, 0xC32AA48Fu, 0xC2F1491Eu, 0x42A9080Cu, 0x42A59095u, 0xC077A195u}},  // 4.762362, 578.2287, 628.2287, -130.6428, -170.6428, -120.6428, 84.51572, 82.78239, -3.869237
+    {"an ADC that clips, with an IIP3, an IIP2 and its rate",
+     receiver_and(adc_stage(4.0f, -150.0f, none_f, 100.0f, 30.0f, 50.0f)),
      with_tsrc(settings(-20.0f, none_f, 300.0f), 100.0f),
      {
-         {0x3F800000u, none, none, 0xC2F261F2u, 0x42E861F2u, none, 0x41B80000u},  // 1.0, -, -, -121.1913, 116.1913, -, 23.0
-         {0x40038434u, none, none, 0xC2F61C91u, 0x42E81C91u, none, none},  // 2.054944, -, -, -123.0558, 116.0558, -, -
-         {0x40E00000u, none, none, 0xC300D740u, 0x42E5AE80u, none, 0x41880000u},  // 7.0, -, -, -128.8408, 114.8408, -, 17.0
-         {0x40400000u, none, none, 0xC2D76146u, 0x42E36146u, none, 0x41600000u},  // 3.0, -, -, -107.69, 113.69, -, 14.0
-         {0x41E00000u, 0xC3160000u, 0x429204C6u, 0xC2CF8391u, 0x42DB8391u, 0x40000000u, 0xC10054B1u},  // 28.0, -150.0, 73.00932, -103.757, 109.757, 2.0, -8.020677
+         {{0x3F800000u, none, none, 0xC2F26200u, 0x42E86200u, none, 0x41B80000u}, false},  // 1.0, -, -, -121.1914, 116.1914, -, 23.0
+         {{0x400383C6u, none, none, 0xC2F61CA0u, 0x42E81CA0u, none, none}, false},  // 2.054918, -, -, -123.0559, 116.0559, -, -
+         {{0x40E00000u, none, none, 0xC300D749u, 0x42E5AE92u, none, 0x41880000u}, false},  // 7.0, -, -, -128.841, 114.841, -, 17.0
+         {{0x40400000u, none, none, 0xC2D7615Au, 0x42E3615Au, none, 0x41600000u}, false},  // 3.0, -, -, -107.6901, 113.6901, -, 14.0
+         {{0x41E00000u, 0xC3160000u, 0x42920546u, 0xC2CF83ACu, 0x42DB83ACu, 0x40000000u, 0xC1005461u}, true},  // 28.0, -150.0, 73.0103, -103.7572, 109.7572, 2.0, -8.0206
      },
-     {0x40A66912u, 0x4427968Du, 0x4440968Du, 0xC301C1C9u, 0xC329C1EAu, 0xC301C1C9u, 0x42A6F964u, 0xC090D7C3u}},  // 5.200326, 670.3524, 770.3524, -129.757, -169.7575, -129.757, 83.48709, -4.526338
+     {0x40A66886u, 0x4427959Bu, 0x4440959Bu, 0xC301C1D6u, 0xC329C1D6u, 0xC301C1D6u, 0x42A6F97Au, 0x42979552u, 0xC090D74Bu}},  // 5.200259, 670.3376, 770.3376, -129.7572, -169.7572, -129.7572, 83.48726, 75.79164, -4.526281
 };
 
 TEST(LineupFigures, AnAdcAndTheSourceTemperatureMatchTheReference) {
@@ -437,15 +438,39 @@ TEST(LineupFigures, AnAdcAndTheSourceTemperatureMatchTheReference) {
             const std::array<Bits, 7> got{bits_of(s.stage_NF),      bits_of(s.stage_NSD),    bits_of(s.stage_ADCSNR),
                                           bits_of(s.levels.Noise),  bits_of(s.levels.SNRout), bits_of(s.levels.dBFS),
                                           bits_of(s.levels.Headroom)};
-            EXPECT_EQ(got, chain.stage[k]);
+            EXPECT_EQ(got, chain.stage[k].first);
+            EXPECT_EQ(s.extrapolated, chain.stage[k].second);
         }
         EXPECT_FALSE(figures.stages.back().passive);
         EXPECT_EQ(figures.stages.back().G, figures.stages[3].G);  // an ADC's gain is 0 dB
-        const std::array<Bits, 8> totals{bits_of(figures.NF),  bits_of(figures.T),  bits_of(figures.Tsys),
+        const std::array<Bits, 9> totals{bits_of(figures.NF),  bits_of(figures.T),  bits_of(figures.Tsys),
                                          bits_of(figures.Pn),  bits_of(figures.N0), bits_of(figures.Sensitivity),
-                                         bits_of(figures.DR),  bits_of(figures.IIP3)};
+                                         bits_of(figures.DR),  bits_of(figures.DR2), bits_of(figures.IIP3)};
         EXPECT_EQ(totals, chain.totals);
     }
+}
+
+// The receiver ending in an ADC of FS 4 dBm and NSD -153 dBFS/Hz, worked by
+// hand: the figures to 0.01 dB, at 290 K and from a source at 50 K.
+TEST(LineupFigures, AReceiverEndingInAnAdcAsAHandCalculationGivesIt) {
+    const std::vector<Stage> stages = receiver_and(adc_stage(4.0f, -153.0f, none_f, none_f));
+    const Figures f = lineup_figures(stages, settings(-50.0f, 10.0f, none_f), 10.0f);
+    EXPECT_NEAR(*f.stages[4].stage_NF, 25.0, 0.005);
+    EXPECT_NEAR(*f.G, 26.0, 0.005);
+    EXPECT_NEAR(*f.NF, 4.015, 0.005);
+    EXPECT_NEAR(*f.T, 440.9, 0.05);
+    EXPECT_NEAR(*f.Pn, -129.99, 0.005);
+    EXPECT_NEAR(*f.N0, -169.99, 0.005);
+    EXPECT_NEAR(*f.Sensitivity, -119.99, 0.005);
+    EXPECT_NEAR(*f.DR, 84.08, 0.005);
+    EXPECT_NEAR(*f.DR2, 82.45, 0.005);
+    EXPECT_NEAR(*f.stages[3].levels.SNRout, 81.62, 0.005);
+    EXPECT_NEAR(*f.stages[4].levels.dBFS, -28.0, 0.005);
+    EXPECT_NEAR(*f.stages[4].levels.Headroom, 21.98, 0.005);
+    const Figures cold = lineup_figures(stages, with_tsrc(settings(-50.0f, 10.0f, none_f), 50.0f), 10.0f);
+    EXPECT_NEAR(*cold.Tsys, 490.9, 0.05);
+    EXPECT_NEAR(*cold.Pn, -131.71, 0.005);
+    EXPECT_NEAR(*cold.Sensitivity, -121.71, 0.005);
 }
 
 // At 290 K the source changes nothing, bit for bit; at 0 K before noiseless

@@ -56,7 +56,7 @@ row() {
 version="$(sed -n 's/^project(noimd VERSION \([0-9][0-9.]*\).*/\1/p' "$REPO/CMakeLists.txt")"
 usage="Usage: noimd [-f FILE] [--print [--json | --lineup] [--save] [NAME=VALUE ...]]"
 title="░░░░░░░░░░░░░░░░░░░░░░░░ RX Noise & IMD Calculations ░░░░░░░░░░░░░░░░░░░░░░░░░░░"
-inputs="the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1 and the lineup's Pin, SNR, Tphys, IMsum"
+inputs="the inputs are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1 and the lineup's Pin, SNR, Tphys, Tsrc, IMsum"
 lineup_title="░░░░░░░░░░░░░░░░░░░░░ RX Lineup: Cascaded Gain, NF and IP3 ░░░░░░░░░░░░░░░░░░░░░"
 mkdir "$WORK/adir"
 # Lineups beside values files that do not exist (all values 0).
@@ -68,7 +68,7 @@ mkdir adir/dir.lineup
 OK="B=1 Poff=1 Pon=2"
 # The JSON's units of the inputs and results.
 units='"units": {"G": "dB", "Pi": "dBm", "IM": "dBc", "Pix": "dBm", "B": "kHz", "NF": "dB", "T": "K", "ENR": "dB", "Pon": "linear", "Poff": "linear", "NF2": "dB", "G1": "dB", "IP3i": "dBm", "IP3o": "dBm", "IMx": "dBc", "IMxLevel": "dBm", "Pn": "dBm", "Urms": "uV", "DR": "dB", "NFtot": "dB", "Ttot": "K", "NF1": "dB", "T1": "K"}'
-figures="the figures are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1, IP3i, IP3o, IMx, IMxLevel, Pn, Urms, DR, NFtot, Ttot, NF1, T1, lineup.G, lineup.NF, lineup.T, lineup.IIP3, lineup.OIP3, lineup.IIP2, lineup.OIP2, lineup.Pn, lineup.DR, lineup.DR2, lineup.IP1dB, lineup.OP1dB, lineup.Sensitivity, lineup.B, lineup.Pin, lineup.SNR, lineup.Tphys, lineup.K.G, lineup.K.NF, lineup.K.IIP3, lineup.K.OIP3, lineup.K.OP1dB, lineup.K.IP1dB, lineup.K.Grun, lineup.K.NFrun, lineup.K.IIP3run, lineup.K.IP1dBrun, lineup.K.Pout, lineup.K.Noise, lineup.K.IM3, lineup.K.Headroom, lineup.K.NFshare, lineup.K.IP3share, lineup.K.P1dBshare, lineup.K.IIP2, lineup.K.OIP2, lineup.K.IIP2run, lineup.K.IM2, lineup.K.IP2share"
+figures="the figures are G, Pi, IM, Pix, B, NF, T, ENR, Pon, Poff, NF2, G1, IP3i, IP3o, IMx, IMxLevel, Pn, Urms, DR, NFtot, Ttot, NF1, T1, lineup.G, lineup.NF, lineup.T, lineup.IIP3, lineup.OIP3, lineup.IIP2, lineup.OIP2, lineup.Pn, lineup.DR, lineup.DR2, lineup.IP1dB, lineup.OP1dB, lineup.Sensitivity, lineup.B, lineup.Tsys, lineup.N0, lineup.Pin, lineup.SNR, lineup.Tphys, lineup.Tsrc, lineup.K.G, lineup.K.NF, lineup.K.IIP3, lineup.K.OIP3, lineup.K.OP1dB, lineup.K.IP1dB, lineup.K.Grun, lineup.K.NFrun, lineup.K.IIP3run, lineup.K.IP1dBrun, lineup.K.Pout, lineup.K.Noise, lineup.K.IM3, lineup.K.Headroom, lineup.K.NFshare, lineup.K.IP3share, lineup.K.P1dBshare, lineup.K.IIP2, lineup.K.OIP2, lineup.K.IIP2run, lineup.K.IM2, lineup.K.IP2share, lineup.K.FS, lineup.K.NSD, lineup.K.ADCSNR, lineup.K.rate, lineup.K.SNRout, lineup.K.dBFS"
 
 echo "argument lists"
 row 0 "$usage" "" --help
@@ -146,10 +146,10 @@ row 2 "" "noimd: --view needs --print --lineup" --view diagram
 row 2 "" "noimd: --no-file and --file do not go together" --print -n -f adir/chain.dat
 row 2 "" "noimd: --no-file and --save do not go together (no file to save to)" --print --no-file --save
 row 2 "" "noimd: --lineup needs --print" --lineup -f adir/chain.dat
-lineup_units='"units": {"G": "dB", "NF": "dB", "IIP3": "dBm", "OIP3": "dBm", "OP1dB": "dBm", "IP1dB": "dBm", "Grun": "dB", "NFrun": "dB", "IIP3run": "dBm", "IP1dBrun": "dBm", "Pout": "dBm", "Noise": "dBm", "IM3": "dBm", "Headroom": "dB", "NFshare": "%", "IP3share": "%", "P1dBshare": "%", "IIP2": "dBm", "OIP2": "dBm", "IIP2run": "dBm", "IM2": "dBm", "IP2share": "%", "T": "K", "Pn": "dBm", "DR": "dB", "DR2": "dB", "Sensitivity": "dBm", "B": "kHz", "Pin": "dBm", "SNR": "dB", "Tphys": "K"}'
+lineup_units='"units": {"G": "dB", "NF": "dB", "IIP3": "dBm", "OIP3": "dBm", "OP1dB": "dBm", "IP1dB": "dBm", "Grun": "dB", "NFrun": "dB", "IIP3run": "dBm", "IP1dBrun": "dBm", "Pout": "dBm", "Noise": "dBm", "IM3": "dBm", "Headroom": "dB", "NFshare": "%", "IP3share": "%", "P1dBshare": "%", "IIP2": "dBm", "OIP2": "dBm", "IIP2run": "dBm", "IM2": "dBm", "IP2share": "%", "FS": "dBm", "NSD": "dBFS/Hz", "ADCSNR": "dBFS", "rate": "MS/s", "SNRout": "dB", "dBFS": "dBFS", "T": "K", "Pn": "dBm", "DR": "dB", "DR2": "dB", "Sensitivity": "dBm", "B": "kHz", "Tsys": "K", "N0": "dBm/Hz", "Pin": "dBm", "SNR": "dB", "Tphys": "K", "Tsrc": "K"}'
 # The lineup's JSON alone: an empty lineup, the settings in use.
-row 0 '{"lineup": {"stages": [], "G": null, "NF": null, "T": null, "IIP3": null, "OIP3": null, "IIP2": null, "OIP2": null, "Pn": null, "DR": null, "DR2": null, "IP1dB": null, "OP1dB": null, "Sensitivity": null, "B": 0, "Pin": null, "SNR": 0, "Tphys": 290, "IMsum": "coherent", '"$lineup_units"'}, "failed": {}}' "" --print --json --lineup
-row 0 "Stage,Name,G_dB,NF_dB,passive,IIP3_dBm,OIP3_dBm,IP3entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,IIP3run_dBm,IP1dBrun_dBm,Pout_dBm,Noise_dBm,IM3_dBm,Headroom_dB,NFshare_%,IP3share_%,P1dBshare_%,IIP2_dBm,OIP2_dBm,IP2entered,IIP2run_dBm,IM2_dBm,Extrapolated,IP2share_%,T_K,Pn_dBm,DR_dB,DR2_dB,Sensitivity_dBm,B_kHz,Pin_dBm,SNR_dB,Tphys_K,IMsum"$'\r' \
+row 0 '{"lineup": {"stages": [], "G": null, "NF": null, "T": null, "IIP3": null, "OIP3": null, "IIP2": null, "OIP2": null, "Pn": null, "DR": null, "DR2": null, "IP1dB": null, "OP1dB": null, "Sensitivity": null, "B": 0, "Tsys": null, "N0": null, "Pin": null, "SNR": 0, "Tphys": 290, "Tsrc": 290, "IMsum": "coherent", '"$lineup_units"'}, "failed": {}}' "" --print --json --lineup
+row 0 "Stage,Name,G_dB,NF_dB,passive,IIP3_dBm,OIP3_dBm,IP3entered,OP1dB_dBm,IP1dB_dBm,Grun_dB,NFrun_dB,IIP3run_dBm,IP1dBrun_dBm,Pout_dBm,Noise_dBm,IM3_dBm,Headroom_dB,NFshare_%,IP3share_%,P1dBshare_%,IIP2_dBm,OIP2_dBm,IP2entered,IIP2run_dBm,IM2_dBm,Extrapolated,IP2share_%,FS_dBm,NSD_dBFS/Hz,ADCSNR_dBFS,rate_MS/s,SNRout_dB,dBFS_dBFS,T_K,Pn_dBm,DR_dB,DR2_dB,Sensitivity_dBm,B_kHz,Tsys_K,N0_dBm/Hz,Pin_dBm,SNR_dB,Tphys_K,Tsrc_K,IMsum"$'\r' \
     "" --print --lineup --csv -f adir/chain.dat B=10
 row 0 "$lineup_title" "" --print --lineup -n --stage g=-2 --stage G=15,NF=1.5,OIP3=20,name=LNA,2 B=10 Pin=-30
 row 2 "" "noimd: --stage 2 'g=-7,nf=7,iip3=10,oip3=3': iip3 and oip3 do not go together (give the one the datasheet gives)" \
@@ -420,7 +420,7 @@ row 3 "" "lineup: no stage 7 (4 stages)" --print -n --get lineup.7.Pout "${recei
 run --print --lineup --csv -n "${receiver[@]}"
 [ "$STATUS" = 0 ] && [ -z "$ERR" ] || fail "--csv: status $STATUS, '$ERR'"
 [ "$(tr -cd '\r' <"$WORK/out" | wc -c)" = 6 ] && [ "$(wc -l <"$WORK/out")" = 6 ] || fail "--csv: not six CR LF rows"
-[ "$(sed -n 6p "$WORK/out" | cut -d, -f1-4,33,34)" = $'chain,,26,2.7464316,-121.25357,10' ] ||
+[ "$(sed -n 6p "$WORK/out" | cut -d, -f1-4,39,40)" = $'chain,,26,2.7464316,-121.25357,10' ] ||
     fail "--csv chain row: $(sed -n 6p "$WORK/out")"
 [ "$(sed -n 3p "$WORK/out" | cut -d, -f1-5,15)" = '2,filter,-2,2,yes,-17' ] ||
     fail "--csv filter row: $(sed -n 3p "$WORK/out")"
