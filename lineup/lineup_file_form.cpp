@@ -14,11 +14,12 @@ namespace noimd::lineup {
 namespace {
 
 constexpr std::string_view version_prefix = "# noimd lineup ";
-constexpr std::string_view version = "3";
+constexpr std::string_view version = "4";
+constexpr std::string_view third_version = "3";
 constexpr std::string_view second_version = "2";
 constexpr std::string_view fields_comment =
     "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),"
-    "IIP2/dBm,OIP2/dBm (empty: none),name";
+    "IIP2/dBm,OIP2/dBm (empty: none),FS/dBm (empty: not an ADC),NSD/dBFS/Hz,ADCSNR/dBFS,rate/MS/s,name";
 constexpr std::string_view im_sum_key = "IMsum";
 constexpr std::string_view extension = ".lineup";
 
@@ -79,8 +80,32 @@ constexpr StageField second_form[] = {&Stage::NF, &Stage::IIP3, &Stage::OIP3, &S
 // Version 3: "G,NF,IIP3,OIP3,OP1dB,IIP2,OIP2,name".
 constexpr StageField third_form[] = {&Stage::NF, &Stage::IIP3, &Stage::OIP3, &Stage::OP1dB, &Stage::IIP2, &Stage::OIP2};
 
-// One stage line of either form: G, the form's fields, then the name.
-std::optional<Stage> stage_line(std::string_view line, std::span<const StageField> form, bool nf_required) {
+// Version 4 adds, after those of version 3, the ADC's fields: its full
+// scale (empty on a stage that is no ADC), NSD, ADCSNR and rate.
+constexpr std::optional<float> Adc::*adc_form[] = {&Adc::NSD, &Adc::ADCSNR, &Adc::rate};
+
+// The ADC's fields of a version 4 line into `stage`; false when they do not
+// stand: noise fields without a full scale, an ADC with a G other than 0, an
+// NF or an OP1dB, or a noise that adc_fault refuses.
+bool adc_fields(std::string_view& line, Stage& stage) {
+    std::string_view text;
+    std::optional<float> FS;
+    if (!next_field(line, text) || !optional_field(text, FS)) return false;
+    Adc adc;
+    for (const auto field : adc_form) {
+        if (!next_field(line, text) || !optional_field(text, adc.*field)) return false;
+    }
+    if (!FS) return !adc.NSD && !adc.ADCSNR && !adc.rate;
+    if (stage.NF || stage.OP1dB) return false;
+    adc.FS = *FS;
+    stage.adc = adc;
+    return adc_fault({stage}).empty();
+}
+
+// One stage line of any form: G, the form's fields (and a version 4 line's
+// ADC fields), then the name.
+std::optional<Stage> stage_line(std::string_view line, std::span<const StageField> form, bool nf_required,
+                                bool with_adc) {
     std::string_view g_field;
     if (!next_field(line, g_field)) return std::nullopt;
     Stage stage;
@@ -89,18 +114,20 @@ std::optional<Stage> stage_line(std::string_view line, std::span<const StageFiel
         std::string_view text;
         if (!next_field(line, text) || !optional_field(text, stage.*field)) return std::nullopt;
     }
+    if (with_adc && !adc_fields(line, stage)) return std::nullopt;
     const std::optional<float> G = number_field(g_field);
     if (!G || !acceptable_name(line)) return std::nullopt;
     if (nf_required && !stage.NF) return std::nullopt;
     if ((stage.IIP3 && stage.OIP3) || (stage.IIP2 && stage.OIP2)) return std::nullopt;
+    if (stage.adc && *G != 0.0f) return std::nullopt;
     stage.G = *G;
     stage.name = std::string(line);
     return stage;
 }
 
 // "NAME=VALUE" for a setting not set yet; false when the line is none. The
-// IM sum only from version 3 on.
-bool setting_line(std::string_view line, ChainSettings& settings, bool with_im_sum) {
+// IM sum only from version 3 on, Tsrc from version 4 on.
+bool setting_line(std::string_view line, ChainSettings& settings, bool with_im_sum, bool with_tsrc) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return false;
     if (with_im_sum && line.substr(0, equals) == im_sum_key) {
@@ -111,6 +138,7 @@ bool setting_line(std::string_view line, ChainSettings& settings, bool with_im_s
     }
     for (const SettingName& setting : setting_names) {
         if (line.substr(0, equals) != setting.name) continue;
+        if (setting.member == &ChainSettings::Tsrc && !with_tsrc) return false;
         std::optional<float>& target = settings.*setting.member;
         const std::optional<float> value = number_field(line.substr(equals + 1));
         if (target || !value) return false;
@@ -139,7 +167,14 @@ std::string lineup_file_text(const std::vector<Stage>& stages, const ChainSettin
     };
     for (const Stage& stage : stages) {
         text += number_text(stage.G) + ',' + optional(stage.NF) + optional(stage.IIP3) + optional(stage.OIP3) +
-                optional(stage.OP1dB) + optional(stage.IIP2) + optional(stage.OIP2) + stage.name + '\n';
+                optional(stage.OP1dB) + optional(stage.IIP2) + optional(stage.OIP2);
+        if (stage.adc) {
+            text += optional(stage.adc->FS) + optional(stage.adc->NSD) + optional(stage.adc->ADCSNR) +
+                    optional(stage.adc->rate);
+        } else {
+            text += ",,,,";
+        }
+        text += stage.name + '\n';
     }
     return text;
 }
@@ -151,7 +186,8 @@ ParsedLineup parse_lineup_file(std::string_view text) {
     // version header says otherwise.
     std::span<const StageField> form = first_form;
     bool versioned = false;
-    bool im_sum_setting = false;  // version 3 holds the IM sum
+    bool im_sum_setting = false;  // versions 3 and 4 hold the IM sum
+    bool adc_and_tsrc = false;    // version 4 holds the ADC and Tsrc
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -160,9 +196,10 @@ ParsedLineup parse_lineup_file(std::string_view text) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (number == 1 && line.starts_with(version_prefix)) {
             const std::string_view given = line.substr(version_prefix.size());
-            if (given == version) {
+            if (given == version || given == third_version) {
                 form = third_form;
                 im_sum_setting = true;
+                adc_and_tsrc = given == version;
             } else if (given == second_version) {
                 form = second_form;
             } else {
@@ -173,9 +210,11 @@ ParsedLineup parse_lineup_file(std::string_view text) {
             continue;
         }
         if (line.empty() || line.front() == '#') continue;
-        if (versioned && setting_line(line, parsed.settings, im_sum_setting)) continue;
-        std::optional<Stage> stage = stage_line(line, form, !versioned);
-        if (stage && parsed.stages.size() < max_stages) {
+        if (versioned && setting_line(line, parsed.settings, im_sum_setting, adc_and_tsrc)) continue;
+        std::optional<Stage> stage = stage_line(line, form, !versioned, adc_and_tsrc);
+        // An ADC is only ever the last stage: nothing comes after it.
+        const bool after_adc = !parsed.stages.empty() && parsed.stages.back().adc;
+        if (stage && parsed.stages.size() < max_stages && !after_adc) {
             parsed.stages.push_back(std::move(*stage));
         } else {
             parsed.skipped_lines.push_back(number);

@@ -38,9 +38,9 @@ using testsupport::text_at;
 
 const std::string zeros = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
 const std::string header =
-    "# noimd lineup 3\n"
+    "# noimd lineup 4\n"
     "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),"
-    "IIP2/dBm,OIP2/dBm (empty: none),name\n";
+    "IIP2/dBm,OIP2/dBm (empty: none),FS/dBm (empty: not an ADC),NSD/dBFS/Hz,ADCSNR/dBFS,rate/MS/s,name\n";
 const console::KeyPress F2 = keys::sc(60);
 
 TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
@@ -52,7 +52,7 @@ TEST(ProgramLineup, F7FromThePageSavesBothFilesAndTheLineupComesBack) {
     backend.key(keys::F7);
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
     EXPECT_EQ(read_file(dir.file("noimd.dat")), zeros) << "noimd.dat keeps its form";
-    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "15,1.2,,,,,,LNA\n");
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "15,1.2,,,,,,,,,,LNA\n");
 
     console::ScriptedBackend again;
     again.text("4");
@@ -198,7 +198,7 @@ TEST(ProgramLineup, SettingsAndAPassiveStageAreKept) {
     backend.key(keys::Right).key(keys::Enter).text("\r");
     backend.key(keys::F7);
     EXPECT_EQ(run_program(backend, dir.file("noimd.dat")), 0);
-    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "Pin=-30\n15,1.2,5,,,,,LNA\n-2,,,,,,,\n");
+    EXPECT_EQ(read_file(dir.file("noimd.lineup")), header + "Pin=-30\n15,1.2,5,,,,,,,,,LNA\n-2,,,,,,,,,,,\n");
 
     console::ScriptedBackend again;
     again.key(F2).text("v");

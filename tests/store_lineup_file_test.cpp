@@ -27,13 +27,21 @@ const std::optional<float> no_ip3 = std::nullopt;
 
 const std::vector<Stage> sample{
     {"LNA", 15.0f, 1.2f, 5.0f}, {"BP, 10 MHz", -2.0f, 2.0f, no_ip3}, {"", 0.5f, 0.0f, -12.25f}};
-// The form written today, the second form and the earlier headerless form
-// of the same stages.
+// The form written today, the third and second forms and the earlier
+// headerless form of the same stages.
 const std::string form_header =
+    "# noimd lineup 4\n"
+    "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),"
+    "IIP2/dBm,OIP2/dBm (empty: none),FS/dBm (empty: not an ADC),NSD/dBFS/Hz,ADCSNR/dBFS,rate/MS/s,name\n";
+const std::string sample_text = form_header +
+    "15,1.2,5,,,,,,,,,LNA\n"
+    "-2,2,,,,,,,,,,BP, 10 MHz\n"
+    ".5,0,-12.25,,,,,,,,,\n";
+const std::string third_form_header =
     "# noimd lineup 3\n"
     "# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),"
     "IIP2/dBm,OIP2/dBm (empty: none),name\n";
-const std::string sample_text = form_header +
+const std::string third_form_text = third_form_header +
     "15,1.2,5,,,,,LNA\n"
     "-2,2,,,,,,BP, 10 MHz\n"
     ".5,0,-12.25,,,,,\n";
@@ -58,7 +66,7 @@ TEST(LineupFileForm, StagesAsTextAndBack) {
     // An empty lineup keeps its header lines alone.
     EXPECT_EQ(lineup::lineup_file_text({}), form_header);
     // The earlier forms read as the same stages.
-    for (const std::string& earlier : {first_form_text, second_form_text}) {
+    for (const std::string& earlier : {first_form_text, second_form_text, third_form_text}) {
         const lineup::ParsedLineup read = lineup::parse_lineup_file(earlier);
         EXPECT_TRUE(lineup::same_stages(read.stages, sample)) << earlier;
         EXPECT_TRUE(read.skipped_lines.empty()) << earlier;
@@ -74,7 +82,11 @@ TEST(LineupFileForm, TheThirdFormKeepsTheSecondOrderAndTheImSum) {
     settings.Pin = -50.0f;
     settings.IMsum = calc::ImSum::power;
     const std::string text = lineup::lineup_file_text(stages, settings);
-    EXPECT_EQ(text, form_header + "Pin=-50\nIMsum=power\n15,1,5,,18,40,,LNA\n20,3,,35,20,,62.5,IF\n");
+    EXPECT_EQ(text, form_header + "Pin=-50\nIMsum=power\n15,1,5,,18,40,,,,,,LNA\n20,3,,35,20,,62.5,,,,,IF\n");
+    const lineup::ParsedLineup third = lineup::parse_lineup_file(
+        third_form_header + "Pin=-50\nIMsum=power\n15,1,5,,18,40,,LNA\n20,3,,35,20,,62.5,IF\n");
+    EXPECT_TRUE(lineup::same_stages(third.stages, stages));
+    EXPECT_TRUE(lineup::same_settings(third.settings, settings));
     const lineup::ParsedLineup parsed = lineup::parse_lineup_file(text);
     EXPECT_TRUE(lineup::same_stages(parsed.stages, stages));
     EXPECT_TRUE(lineup::same_settings(parsed.settings, settings));
@@ -95,7 +107,7 @@ TEST(LineupFileForm, TheThirdFormKeepsTheSecondOrderAndTheImSum) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const lineup::ParsedLineup read = lineup::parse_lineup_file(form_header + c.lines);
+        const lineup::ParsedLineup read = lineup::parse_lineup_file(third_form_header + c.lines);
         EXPECT_EQ(read.stages.size(), c.stages);
         EXPECT_EQ(read.skipped_lines, c.skipped);
     }
@@ -103,6 +115,46 @@ TEST(LineupFileForm, TheThirdFormKeepsTheSecondOrderAndTheImSum) {
     // The second form holds no IM sum.
     EXPECT_EQ(lineup::parse_lineup_file(second_form_header + "IMsum=power\n").skipped_lines,
               std::vector<std::size_t>{3});
+}
+
+TEST(LineupFileForm, TheFourthFormKeepsTheAdcAndTsrc) {
+    std::vector<Stage> stages{{"IF", 20.0f, 3.0f, std::nullopt, 35.0f, 20.0f}, {"ADC", 0.0f, std::nullopt, 30.0f}};
+    lineup::make_adc(stages[1], 4.0f);
+    stages[1].adc->ADCSNR = 70.0f;
+    stages[1].adc->rate = 250.0f;
+    lineup::ChainSettings settings;
+    settings.Tsrc = 50.0f;
+    const std::string text = lineup::lineup_file_text(stages, settings);
+    EXPECT_EQ(text, form_header + "Tsrc=50\n20,3,,35,20,,,,,,,IF\n0,,30,,,,,4,,70,250,ADC\n");
+    const lineup::ParsedLineup parsed = lineup::parse_lineup_file(text);
+    EXPECT_TRUE(lineup::same_stages(parsed.stages, stages));
+    EXPECT_TRUE(lineup::same_settings(parsed.settings, settings));
+    EXPECT_TRUE(parsed.skipped_lines.empty());
+
+    struct Case {
+        const char* name;
+        std::string lines;  // after the two header lines
+        std::size_t stages;
+        std::vector<std::size_t> skipped;
+    };
+    const Case cases[] = {
+        {"an ADC by its NSD", "0,,,,,,,4,-153,,,ADC\n", 1, {}},
+        {"a stage after the ADC", "0,,,,,,,4,-153,,,ADC\n10,2,,,,,,,,,,a\n", 1, {4}},
+        {"an ADC with an NF, an OP1dB or a gain", "0,25,,,,,,4,-153,,,a\n0,,,,3,,,4,-153,,,b\n1,,,,,,,4,-153,,,c\n", 0,
+         {3, 4, 5}},
+        {"both forms of the noise, an SNR without its rate", "0,,,,,,,4,-153,70,100,a\n0,,,,,,,4,,70,,b\n", 0, {3, 4}},
+        {"the ADC's noise without its full scale", "10,2,,,,,,,-153,,,a\n", 0, {3}},
+        {"a third-form line is four fields short", "10,2,,,,,,a\n", 0, {3}},
+        {"Tsrc 0 K and below", "Tsrc=0\nTsrc=-1\n", 0, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lineup::ParsedLineup read = lineup::parse_lineup_file(form_header + c.lines);
+        EXPECT_EQ(read.stages.size(), c.stages);
+        EXPECT_EQ(read.skipped_lines, c.skipped);
+    }
+    // The earlier forms hold no Tsrc.
+    EXPECT_EQ(lineup::parse_lineup_file(third_form_header + "Tsrc=50\n").skipped_lines, std::vector<std::size_t>{3});
 }
 
 TEST(LineupFileForm, TheSecondFormKeepsEveryFieldAndTheSettings) {
@@ -115,7 +167,8 @@ TEST(LineupFileForm, TheSecondFormKeepsEveryFieldAndTheSettings) {
     settings.Pin = -30.0f;
     settings.Tphys = 150.5f;
     const std::string text = lineup::lineup_file_text(stages, settings);
-    EXPECT_EQ(text, form_header + "Pin=-30\nTphys=150.5\n15,1.5,5,,18,,,LNA\n-2,,,,,,,Filter\n20,3,,35,20,,,IF, 10.7\n");
+    EXPECT_EQ(text, form_header +
+                        "Pin=-30\nTphys=150.5\n15,1.5,5,,18,,,,,,,LNA\n-2,,,,,,,,,,,Filter\n20,3,,35,20,,,,,,,IF, 10.7\n");
     const lineup::ParsedLineup parsed = lineup::parse_lineup_file(text);
     EXPECT_TRUE(lineup::same_stages(parsed.stages, stages));
     EXPECT_TRUE(lineup::same_settings(parsed.settings, settings));
@@ -169,7 +222,7 @@ TEST(LineupFileForm, SecondFormLinesThatAreNotReadAreSkippedByNumber) {
     EXPECT_FALSE(lineup::parse_lineup_file("\n# noimd lineup 2\n-2,,,,,a\n").unknown_version);
     EXPECT_EQ(lineup::parse_lineup_file("\n# noimd lineup 2\n-2,,,,,a\n").skipped_lines,
               std::vector<std::size_t>{3});
-    const lineup::ParsedLineup newer = lineup::parse_lineup_file("# noimd lineup 4\n10,2,,,,,,a\n");
+    const lineup::ParsedLineup newer = lineup::parse_lineup_file("# noimd lineup 5\n10,2,,,,,,,,,,a\n");
     EXPECT_TRUE(newer.unknown_version);
     EXPECT_TRUE(newer.stages.empty());
     EXPECT_TRUE(lineup::parse_lineup_file("# noimd lineup 2\r\n10,2,,,,a\r\n").skipped_lines.empty());
@@ -314,7 +367,7 @@ TEST(LineupFile, ADamagedFileIsReportedAndKeptUntilTheLineupChanges) {
     state.stages[1].G = -3.0f;
     save_lineup(state, path);
     // Written in today's form at the first change.
-    EXPECT_EQ(read_file(path), form_header + "15,1.2,5,,,,,LNA\n-3,2,,,,,,Pad\n");
+    EXPECT_EQ(read_file(path), form_header + "15,1.2,5,,,,,,,,,LNA\n-3,2,,,,,,,,,,Pad\n");
     EXPECT_EQ(state.file_notice, "");
 }
 
@@ -338,14 +391,14 @@ TEST(LineupFile, SettingsAloneAreALineupToKeep) {
 TEST(LineupFile, ANewerFormIsNotRead) {
     TempDir dir;
     const std::string path = dir.file("noimd.lineup");
-    write_file(path, "# noimd lineup 4\n15,1.2,5,,,,,,LNA\n");
+    write_file(path, "# noimd lineup 5\n15,1.2,5,,,,,,,,,,LNA\n");
     lineup::LineupState state;
     load_lineup(state, path);
     EXPECT_TRUE(state.file_exists);
     EXPECT_TRUE(state.stages.empty());
     EXPECT_EQ(state.file_notice, "noimd.lineup was not read: a newer lineup form than this program's");
     save_lineup(state, path);
-    EXPECT_EQ(read_file(path), "# noimd lineup 4\n15,1.2,5,,,,,,LNA\n") << "unchanged, not rewritten";
+    EXPECT_EQ(read_file(path), "# noimd lineup 5\n15,1.2,5,,,,,,,,,,LNA\n") << "unchanged, not rewritten";
 }
 
 // What a file may hold at any moment of a save in place, and a byte-order

@@ -436,7 +436,7 @@ run --print --save -f saves/rx.dat $OK
 [ "$(cat saves/rx.lineup)" = "15,1.2,5,LNA" ] || fail "a save without a lineup change rewrote the lineup"
 run --print --save -f saves/rx.dat $OK "${receiver[@]}"
 [ "$STATUS" = 0 ] || fail "--save --stage: status $STATUS, '$ERR'"
-[ "$(head -n 1 saves/rx.lineup)" = "# noimd lineup 3" ] && [ "$(grep -c '^[^#]' saves/rx.lineup)" = 6 ] ||
+[ "$(head -n 1 saves/rx.lineup)" = "# noimd lineup 4" ] && [ "$(grep -c '^[^#]' saves/rx.lineup)" = 6 ] ||
     fail "--save --stage wrote: $(cat saves/rx.lineup)"
 [ "$(env -u TERM "$NOIMD" --print -f saves/rx.dat --get lineup.OP1dB,lineup.Pin,lineup.SNR)" = "$(printf '17.885912\n-30\n10')" ] ||
     fail "the saved lineup reads back: $(env -u TERM "$NOIMD" --print -f saves/rx.dat --get lineup.OP1dB,lineup.Pin,lineup.SNR 2>&1)"

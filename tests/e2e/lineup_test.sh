@@ -61,9 +61,9 @@ e2e_check "F7 from the page ends with status 0" [ "$(session_exit_status)" = 0 ]
 e2e_check "terminal restored" session_restored
 e2e_check "F7 wrote noimd.dat" file_is "$DIR/noimd.dat" "$(repeat '0,' 16)0"
 e2e_check "F7 wrote noimd.lineup in its versioned form" cmp -s "$DIR/noimd.lineup" \
-    <(printf '%s\n' '# noimd lineup 3' \
-        '# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),IIP2/dBm,OIP2/dBm (empty: none),name' \
-        'Pin=-30' '15,1.2,,,,,,LNA, 1 GHz')
+    <(printf '%s\n' '# noimd lineup 4' \
+        '# G/dB,NF/dB (empty: passive),IIP3/dBm,OIP3/dBm (empty: none),OP1dB/dBm (empty: none),IIP2/dBm,OIP2/dBm (empty: none),FS/dBm (empty: not an ADC),NSD/dBFS/Hz,ADCSNR/dBFS,rate/MS/s,name' \
+        'Pin=-30' '15,1.2,,,,,,,,,,LNA, 1 GHz')
 
 echo "a lineup file of a newer form: kept as it is, and F7 says so once the terminal is back"
 DIR="$(e2e_tmpdir)"
