@@ -21,6 +21,12 @@ const InputColumn& input_column(Field field) {
     return found != std::end(input_columns) ? *found : input_columns[0];
 }
 
+const AdcCell* adc_cell(Field field) {
+    const auto* found = std::find_if(std::begin(adc_cells), std::end(adc_cells),
+                                     [&](const AdcCell& cell) { return cell.field == field; });
+    return found != std::end(adc_cells) ? found : nullptr;
+}
+
 const SettingCell& setting_cell(Setting setting) {
     const auto* found = std::find_if(std::begin(setting_cells), std::end(setting_cells),
                                      [&](const SettingCell& cell) { return cell.setting == setting; });

@@ -20,7 +20,7 @@ namespace noimd::lineup {
 // The fields of a stage row (IIP3 is the IP3 field: Enter gives an IIP3, "o"
 // an OIP3), and of the chain settings row below the stages.
 enum class Field { Name, G, NF, IIP3, OP1dB };
-enum class Setting { Pin, SNR, Tphys };
+enum class Setting { Pin, SNR, Tphys, Tsrc };
 // What the right half of the page shows; "v" goes round them in the order
 // of `views`.
 enum class View { Cascade, Levels, Diagram };
@@ -76,15 +76,37 @@ inline constexpr InputColumn input_columns[] = {
     {Field::Name, {name_column, static_cast<int>(name_limit), {}, "Name", {}},
      [](const Stage& s) { return std::string_view(s.name); }},
     {Field::G, {14, 8, stage_figure("G")}},
-    // The NF in use: derived for a passive stage.
+    // The NF in use: derived for a passive stage and for an ADC.
     {Field::NF, {22, 8, stage_figure("NF")}, nullptr, nullptr,
-     [](const Stage&, const StageFigures& f) { return f.passive && f.stage_NF ? derived_mark : '\0'; }},
+     [](const Stage& s, const StageFigures& f) {
+         if (!f.stage_NF) return '\0';
+         return s.adc ? adc_nf_mark : f.passive ? derived_mark : '\0';
+     }},
     {Field::IIP3, {31, 6, "###.#", "IP3", "dBm"}, nullptr,
      [](const Stage& s) { return s.OIP3 ? s.OIP3 : s.IIP3; },
      [](const Stage& s, const StageFigures&) { return s.OIP3 ? oip3_mark : '\0'; }},
     {Field::OP1dB, {38, 6, stage_figure("OP1dB")}},
 };
 inline constexpr Caption input_captions[] = {{18, "Stage inputs"}};
+
+// An ADC's row: its inputs in the cells of the fields it has no use for (its
+// G is 0 dB, it has no OP1dB), each with its mark after it: the full scale
+// in the G field's place, the noise in use (its NSD, marked when worked out
+// from its ADCSNR and rate) in the OP1dB field's place.
+struct AdcCell {
+    Field field;
+    int start;
+    int width;
+    const LineupFigure& figure;
+    char (*mark)(const Stage&);
+};
+inline constexpr AdcCell adc_cells[] = {
+    {Field::G, 14, 7, stage_figure("FS"), [](const Stage&) { return full_scale_mark; }},
+    {Field::OP1dB, 38, 6, stage_figure("NSD"),
+     [](const Stage& s) { return s.adc && !s.adc->NSD ? adc_snr_mark : '\0'; }},
+};
+// The ADC cell of a field; none for a field an ADC uses as any stage does.
+const AdcCell* adc_cell(Field field);
 
 // The chain settings row: each label, and its value in use (the default for
 // SNR and Tphys when not set) through the setting's digit field.
@@ -98,10 +120,12 @@ struct SettingCell {
 };
 inline constexpr SettingCell setting_cells[] = {
     {Setting::Pin, 14, "Pin =", chain_figure("Pin"), &ChainSettings::Pin, [](const ChainSettings& s) { return s.Pin; }},
-    {Setting::SNR, 34, "SNR =", chain_figure("SNR"), &ChainSettings::SNR,
+    {Setting::SNR, 32, "SNR =", chain_figure("SNR"), &ChainSettings::SNR,
      [](const ChainSettings& s) -> std::optional<float> { return s.snr(); }},
-    {Setting::Tphys, 54, "Tphys =", chain_figure("Tphys"), &ChainSettings::Tphys,
+    {Setting::Tphys, 48, "Tphys =", chain_figure("Tphys"), &ChainSettings::Tphys,
      [](const ChainSettings& s) -> std::optional<float> { return s.tphys(); }},
+    {Setting::Tsrc, 65, "Tsrc =", chain_figure("Tsrc"), &ChainSettings::Tsrc,
+     [](const ChainSettings& s) -> std::optional<float> { return s.tsrc(); }},
 };
 
 // The chain's totals in three columns, each a chain figure's labelled template.
@@ -112,6 +136,7 @@ struct Total {
 };
 inline constexpr Total totals[] = {
     {0, 4, chain_figure("G")},     {1, 4, chain_figure("NF")},     {2, 4, chain_figure("T")},
+    {3, 4, chain_figure("Tsys")},
     {0, 30, chain_figure("IIP3")}, {1, 30, chain_figure("OIP3")},  {2, 30, chain_figure("IP1dB")},
     {3, 30, chain_figure("OP1dB")}, {0, 56, chain_figure("B")},    {1, 56, chain_figure("Pn")},
     {2, 56, chain_figure("DR")},   {3, 56, chain_figure("Sensitivity")},
@@ -130,12 +155,29 @@ inline constexpr Column cascade_columns[] = {
 inline constexpr Caption cascade_captions[] = {{46, "At the stage output"}, {69, "Shares"}};
 
 // The levels view: at each stage output, one tone, the noise in B, the
-// third-order product and the headroom to the stage's OP1dB.
+// third-order product, the SNR and the headroom to the stage's OP1dB (an
+// ADC's to clipping).
 inline constexpr Column level_columns[] = {
-    {45, 9, stage_figure("Pout")},
-    {54, 9, stage_figure("Noise")},
-    {63, 9, stage_figure("IM3")},
+    {45, 7, stage_figure("Pout")},
+    {52, 7, stage_figure("Noise")},
+    {59, 7, stage_figure("IM3")},
+    {66, 6, stage_figure("SNRout")},
     {72, 9, stage_figure("Headroom"), Highlight::least},
+};
+// Figures a view shows below the stages, on the row of the totals' caption,
+// where the totals have no room: a chain figure through its labelled
+// template, or a figure of the last stage shown only when that is an ADC,
+// with its label and unit around its digit field.
+struct ViewTotal {
+    int column;
+    const LineupFigure& figure;
+    std::string_view label{};  // before a stage figure's digit field
+    std::string_view unit{};   // after it
+};
+// The chain's noise density, and an ADC's level of one tone against its full scale.
+inline constexpr ViewTotal level_totals[] = {
+    {45, chain_figure("N0")},
+    {65, stage_figure("dBFS"), "ADC =", "dBFS"},
 };
 inline constexpr Caption level_captions[] = {
     {view_column + 1, "Levels at the stage output", "Levels: Pin gives all but the noise"}};
@@ -149,10 +191,11 @@ struct ViewLayout {
     std::span<const Column> columns;
     std::span<const Caption> captions;
     void (*draw)(console::TextScreen&, const std::vector<Stage>&, const Figures&, const ChainSettings&) = nullptr;
+    std::span<const ViewTotal> view_totals = {};
 };
 inline constexpr ViewLayout views[] = {
     {View::Cascade, "cascade", "cascade", cascade_columns, cascade_captions},
-    {View::Levels, "levels", "levels", level_columns, level_captions},
+    {View::Levels, "levels", "levels", level_columns, level_captions, nullptr, level_totals},
     {View::Diagram, "diagram", "level diagram", {}, {}, draw_level_diagram},
 };
 

@@ -117,6 +117,14 @@ void draw_inputs(console::TextScreen& screen, std::size_t k, const std::vector<S
     for (const InputColumn& input : input_columns) {
         const Column& column = input.column;
         if (chosen_row && choice->field == input.field) screen.set_color(choice_attribute);
+        if (const AdcCell* adc = stage.adc ? adc_cell(input.field) : nullptr) {
+            put_at(screen, row, adc->start,
+                   cell_text(adc->figure.number_template, figure_value(adc->figure, stages, figures, k), adc->width));
+            screen.set_color(text_attribute);
+            const char mark = adc->mark(stage);
+            if (mark != '\0') put_at(screen, row, adc->start + adc->width, std::string(1, mark));
+            continue;
+        }
         if (input.text) {
             std::string text(input.text(stage));
             text.resize(static_cast<std::size_t>(column.width), ' ');
@@ -167,6 +175,24 @@ void draw_settings(console::TextScreen& screen, const PageContents& page) {
     for (const SettingCell& cell : setting_cells) {
         draw_setting(screen, cell.column, cell.label, cell.figure, cell.in_use(page.settings),
                      chosen_row && page.choice->setting == cell.setting);
+    }
+}
+
+// The view's own totals on the row of the totals' caption.
+void draw_view_totals(console::TextScreen& screen, const ViewLayout& view, const std::vector<Stage>& stages,
+                      const Figures& figures) {
+    for (const ViewTotal& total : view.view_totals) {
+        if (total.figure.reach == Reach::chain) {
+            put_at(screen, totals_row - 1, total.column, total_text(total.figure.label, figure_value(total.figure, stages, figures)));
+            continue;
+        }
+        if (stages.empty() || !stages.back().adc) continue;
+        const int digits = total.column + static_cast<int>(total.label.size());
+        const int width = static_cast<int>(total.figure.number_template.size());
+        put_at(screen, totals_row - 1, total.column, total.label);
+        put_at(screen, totals_row - 1, digits,
+               cell_text(total.figure.number_template, figure_value(total.figure, stages, figures, stages.size() - 1), width));
+        put_at(screen, totals_row - 1, digits + width + 1, total.unit);
     }
 }
 
@@ -243,6 +269,7 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
     if (view.draw) view.draw(screen, stages, figures, page.settings);
     draw_settings(screen, page);
     draw_totals(screen, figures, page.B);
+    draw_view_totals(screen, view, stages, figures);
 
     std::string status(page.status);
     if (status.empty()) status = compression_line(stages, figures);
@@ -259,19 +286,33 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
     screen.set_color(text_attribute);
 }
 
-std::optional<FigureCell> figure_cell(const LineupFigure& figure, View view, std::size_t k) {
+std::optional<FigureCell> figure_cell(const LineupFigure& figure, View view, std::size_t k, bool adc_row) {
+    const ViewLayout& layout = view_layout(view);
     if (figure.reach == Reach::chain) {
         for (const Total& total : totals) {
             if (&total.figure == &figure)
                 return FigureCell{totals_row + total.row, total.column, static_cast<int>(figure.label.size())};
         }
+        for (const ViewTotal& total : layout.view_totals) {
+            if (&total.figure == &figure)
+                return FigureCell{totals_row - 1, total.column, static_cast<int>(figure.label.size())};
+        }
         return std::nullopt;
+    }
+    if (adc_row) {
+        for (const ViewTotal& total : layout.view_totals) {
+            if (&total.figure == &figure)
+                return FigureCell{totals_row - 1, total.column + static_cast<int>(total.label.size()),
+                                  static_cast<int>(figure.number_template.size())};
+        }
     }
     const int row = first_stage_row + static_cast<int>(k);
     for (const InputColumn& input : input_columns) {
-        if (input.column.figure == &figure) return FigureCell{row, input.column.start, input.column.width};
+        const AdcCell* adc = adc_row ? adc_cell(input.field) : nullptr;
+        if (adc && &adc->figure == &figure) return FigureCell{row, adc->start, adc->width};
+        if (!adc && input.column.figure == &figure) return FigureCell{row, input.column.start, input.column.width};
     }
-    for (const Column& column : view_layout(view).columns) {
+    for (const Column& column : layout.columns) {
         if (column.figure == &figure) return FigureCell{row, column.start, column.width};
     }
     return std::nullopt;

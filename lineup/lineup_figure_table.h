@@ -163,7 +163,7 @@ inline constexpr LineupFigure lineup_figure_table[] = {
                            [](Stage& s, float v) { figure_rows::adc_of(s).rate = v; }),
     // The SNR at the stage's output for Pin, and an ADC's level of one tone
     // against its full scale.
-    figure_rows::stage_figure("SNRout", "dB", figure_rows::output, "SNR", "####.#",
+    figure_rows::stage_figure("SNRout", "dB", figure_rows::output, "SNR", "###.#",
                               [](figure_rows::S, figure_rows::F f) { return f.levels.SNRout; }),
     figure_rows::stage_figure("dBFS", "dBFS", figure_rows::output, "dBFS", "####.#",
                               [](figure_rows::S, figure_rows::F f) { return f.levels.dBFS; }),
@@ -186,7 +186,7 @@ inline constexpr LineupFigure lineup_figure_table[] = {
     figure_rows::chain_figure("B", "kHz", "B   =####.### kHz",
                               [](figure_rows::C c) -> figure_rows::V { return c.B; }),
     // The system temperature Tsrc + T, and the noise density of Pn.
-    figure_rows::chain_figure("Tsys", "K", "Tsys=######.# K", [](figure_rows::C c) { return c.Tsys; }),
+    figure_rows::chain_figure("Tsys", "K", "Tsys =######.# K ", [](figure_rows::C c) { return c.Tsys; }),
     figure_rows::chain_figure("N0", "dBm/Hz", "N0  =#####.# dBm/Hz", [](figure_rows::C c) { return c.N0; }),
     // The settings: Pin only when set; SNR, Tphys and Tsrc as in use (0 dB,
     // 290 K and 290 K unless set).

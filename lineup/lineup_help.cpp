@@ -15,7 +15,7 @@ constexpr std::string_view heading[] = {
     "",
 };
 constexpr std::string_view inputs = " stages: G, NF, IP3 (IIP3, or OIP3: mark o) and OP1dB; an empty";
-constexpr std::string_view passive = "    NF where G <= 0 is passive (mark p). Settings: Pin (per tone), SNR, Tphys.";
+constexpr std::string_view passive = "    NF where G <= 0 is passive (mark p). Settings: Pin, SNR, Tphys, Tsrc.";
 constexpr std::string_view formulas[] = {
     "       Formulas used:   G' = 10^(G/10),  F = 10^(NF/10),  P' = 10^(P/10) mW",
     "                 G    = G1 + G2 + ... + Gk               gain up to stage k",
@@ -28,10 +28,35 @@ constexpr std::string_view formulas[] = {
     "                 Passive: F = 1 + (L - 1) * Tphys / 290,  L = 10^(-G/10)",
     "                 Levels at each output: Pout = Pin + G,  noise = Pn + G,",
     "                 IM3 = 3 Pout - 2 OIP3,  headroom = OP1dB - Pout",
+    "    Kept in noimd.lineup beside noimd.dat (-f FILE: FILE.lineup), saved by F7.",
+    "                                   (PgDn: more  esc. out  spacebar back)",
+};
+
+// The second page: the ADC, the source and the SNR at each output.
+constexpr std::string_view more[] = {
+    "      ****          The receiver lineup: the ADC, the source, the SNR      ****",
+    "",
+    "    The last stage may be an ADC (f): its full scale FS, the power of a",
+    "    full-scale sine at its input (in the G field, mark F), and its noise as",
+    "    NSD or as ADCSNR over the Nyquist band of its rate (after IP3; mark s",
+    "    when the NSD is worked out from ADCSNR and rate). Its G is 0 dB, its NF",
+    "    follows (mark a). Tsrc is the noise temperature of the source.",
+    "       Formulas used:",
+    "                 NF   = FS + NSD + 174     an ADC's, for Friis as any NF",
+    "                 NSD  = -ADCSNR - 10 lg(rate * 10^6 / 2)     rate in MS/s",
+    "                 dBFS = Pout - FS     headroom = FS - (Pout + 20 lg 2)",
+    "                 Tsys = Tsrc + T      Pn = -144 + 10 lg B + 10 lg(Tsys / 290)",
+    "                 N0   = Pn - 10 lg(1000 B)  dBm/Hz     (Tsrc 290 K: Pn as NF)",
+    "                 noise at each output = Pn + G with T up to it,",
+    "                 SNR  = Pout - noise",
     "                 Shares: each stage's term of F - 1, 1/IIP3' and 1/IP1dB' in %",
-    "    Kept in noimd.lineup beside noimd.dat (with -f FILE: FILE with .lineup",
-    "    in place of its extension), written at F7 once the lineup has changed.",
-    "                                                  (esc. out  spacebar back)",
+    "",
+    "    t takes into the chosen stage what the main screen measured: 1 panel 1's",
+    "    G and IP3i as its G and IIP3, 3 panel 3's G1 and NF1 as its G and NF;",
+    "    only figures that are known: typed, assigned or read from the file, or",
+    "    worked out from such. The status row says what was taken.",
+    "",
+    "                                   (PgUp: back  esc. out  spacebar back)",
 };
 
 // Built once: the texts the lines view.
@@ -56,14 +81,21 @@ std::span<const std::string_view> lineup_help_lines() {
     return help.lines;
 }
 
+std::span<const std::string_view> lineup_help_more_lines() { return more; }
+
 void show_lineup_help(console::Console& console) {
     console::TextScreen& screen = console.screen();
-    screen.clear_screen();
-    screen.locate(2, 1);
-    for (std::string_view line : lineup_help_lines()) screen.print_line(line);
+    const auto show = [&](std::span<const std::string_view> lines) {
+        screen.clear_screen();
+        screen.locate(2, 1);
+        for (std::string_view line : lines) screen.print_line(line);
+    };
+    show(lineup_help_lines());
     for (;;) {
         const console::KeyString key = console.next_key();
         if (console::key_is(key, console::KEY_F7) || console::key_is(key, console::KEY_ESC) || key == " ") break;
+        if (console::key_is(key, console::KEY_PGDN)) show(lineup_help_more_lines());
+        if (console::key_is(key, console::KEY_PGUP)) show(lineup_help_lines());
     }
     screen.clear_screen();
 }

@@ -10,7 +10,7 @@
 namespace noimd::lineup {
 
 inline constexpr int first_stage_row = 6;  // stages 1 to 12 on rows 6 to 17
-inline constexpr int settings_row = 18;    // the chain settings Pin, SNR, Tphys
+inline constexpr int settings_row = 18;    // the chain settings Pin, SNR, Tphys, Tsrc
 inline constexpr int totals_row = 20;      // rows 20 to 23
 inline constexpr int prompt_row = 24;
 // An entry's echo and its "Redo from start" lines stay on the rows from the
@@ -32,6 +32,11 @@ inline constexpr int highlight_attribute = console::lines_attribute;  // the lar
 // IP3 entered as OIP3.
 inline constexpr char derived_mark = 'p';
 inline constexpr char oip3_mark = 'o';
+// On an ADC's row: its full scale, its NF from its full scale and noise, its
+// NSD worked out from its ADCSNR and rate.
+inline constexpr char full_scale_mark = 'F';
+inline constexpr char adc_nf_mark = 'a';
+inline constexpr char adc_snr_mark = 's';
 
 // A value through a bare digit field, right-aligned in a cell of `width`;
 // blanks for no value; "%" and asterisks when even the "%" form is too wide.

@@ -1,5 +1,6 @@
 // The lineup page's key loop: choosing a field, editing it on the prompt row,
-// adding and removing stages, and the chain's NF into panel 2.
+// adding and removing stages, the last stage made an ADC, a stage taken from
+// the main screen's measurement, and the chain's NF into panel 2.
 #include "lineup/lineup_page.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "lineup/lineup_help.h"
 #include "lineup/lineup_keys.h"
 #include "lineup/lineup_layout.h"
+#include "lineup/measured_stage.h"
 
 namespace noimd::lineup {
 
@@ -114,13 +116,43 @@ void enter_op1db(FieldEntry& e) {
     e.edited.OP1dB = console::prompt_optional_number(e.console, "OP1dB of " + e.label + " / dBm (empty: none):");
 }
 
+// An ADC's fields: its full scale in the G field's place, its noise in the
+// OP1dB field's place (its NSD, or with an empty answer its ADCSNR and
+// rate); its NF follows from them.
+void enter_full_scale(FieldEntry& e) {
+    make_adc(e.edited, console::prompt_number(e.console, "FS of " + e.label + " (ADC) / dBm  :"));
+}
+void enter_adc_nf(FieldEntry& e) {
+    e.message = "The NF of an ADC follows from its FS and its noise (the field after IP3)";
+}
+void enter_adc_noise(FieldEntry& e) {
+    Adc& adc = *e.edited.adc;
+    const std::optional<float> NSD =
+        console::prompt_optional_number(e.console, "NSD of " + e.label + " / dBFS/Hz (empty: by its SNR):");
+    if (NSD) {
+        adc = {adc.FS, NSD, std::nullopt, adc.rate};
+        return;
+    }
+    e.console.screen().put_text("\r\n");
+    const float ADCSNR = console::prompt_number(e.console, "   ADCSNR of " + e.label + " / dBFS  :");
+    e.console.screen().put_text("\r\n");
+    float rate = console::prompt_number(e.console, "   rate of " + e.label + " / MS/s  :");
+    while (!(rate > 0.0f)) {
+        e.console.screen().put_text("\r\n");
+        rate = console::prompt_number(e.console, "   rate above 0 / MS/s  :");
+    }
+    adc = {adc.FS, std::nullopt, ADCSNR, rate};
+}
+
 struct FieldPrompt {
     Field field;
     void (*enter)(FieldEntry&);
+    void (*enter_adc)(FieldEntry&);  // on an ADC's row
 };
 constexpr FieldPrompt field_prompts[] = {
-    {Field::Name, enter_name}, {Field::G, enter_g}, {Field::NF, enter_nf}, {Field::IIP3, enter_ip3},
-    {Field::OP1dB, enter_op1db},
+    {Field::Name, enter_name, enter_name},          {Field::G, enter_g, enter_full_scale},
+    {Field::NF, enter_nf, enter_adc_nf},            {Field::IIP3, enter_ip3, enter_ip3},
+    {Field::OP1dB, enter_op1db, enter_adc_noise},
 };
 
 // The settings' prompts; an empty answer clears the setting. A value the
@@ -135,6 +167,8 @@ constexpr SettingPrompt setting_prompts[] = {
     {Setting::Pin, "Pin, each of two tones / dBm (empty: none):"},
     {Setting::SNR, "SNR the receiver needs / dB (empty: 0):"},
     {Setting::Tphys, "Tphys of the passive stages / K (empty: 290):", calc::tphys_acceptable, calc::tphys_rule},
+    {Setting::Tsrc, "Tsrc, noise temperature of the source / K (empty: 290):", calc::tsrc_acceptable,
+     calc::tsrc_rule},
 };
 
 template <typename Row, std::size_t N, typename T>
@@ -206,6 +240,14 @@ public:
         page.copy_nf();
         return std::nullopt;
     }
+    static std::optional<console::PageEnd> take(PageLoop& page, int) {
+        page.take_measured();
+        return std::nullopt;
+    }
+    static std::optional<console::PageEnd> adc(PageLoop& page, int) {
+        page.toggle_adc();
+        return std::nullopt;
+    }
 
 private:
     void draw();
@@ -214,6 +256,8 @@ private:
     void insert();
     void ask_remove();
     void copy_nf();
+    void take_measured();
+    void toggle_adc();
     void changed() { state_.file_notice.clear(); }
     const Figures& figures();
     std::string stage_label() const { return "stage " + std::to_string(state_.chosen + 1); }
@@ -255,6 +299,9 @@ constexpr PageKey keys[] = {
     {code_key(console::KEY_DEL), P::remove},
     {whole_key("v"), P::next_view, 0, "v view", 4, "v", "next view: ", HelpList::view_names},
     {whole_key("n"), P::copy_nf, 0, "n NF to 2", 6, "n", "copy the chain's NF (and T) to panel 2"},
+    // "T" and "F" are no key's one-byte form, so Caps Lock turns neither into another key.
+    {whole_key("t"), P::take, 0, {}, 0, "t, then 1 or 3", "take panel 1's G, IP3i or panel 3's G1, NF1"},
+    {whole_key("f"), P::adc, 0, {}, 0, "f", "the last stage an ADC (FS, noise) and back"},
     {code_key(console::KEY_ESC), P::back, 0, "Esc", 7, "Esc or spacebar", "back to the main screen;  F7 save and exit"},
     {whole_key(" "), P::back},
     {code_key(console::KEY_F7), P::exit, 0, "F7 exit", 8},
@@ -317,7 +364,8 @@ void PageLoop::edit(bool output_ip3) {
     const std::string label = stage_label();
     Stage edited = stage;
     FieldEntry entry{console_, label, output_ip3, stage, edited, message_};
-    row_of(field_prompts, &FieldPrompt::field, state_.field).enter(entry);
+    const FieldPrompt& prompt = row_of(field_prompts, &FieldPrompt::field, state_.field);
+    (stage.adc && !output_ip3 ? prompt.enter_adc : prompt.enter)(entry);
     screen_.set_color(text_attribute);
     stage = edited;
     changed();
@@ -346,8 +394,10 @@ void PageLoop::insert() {
         message_ = "The lineup is full: " + std::to_string(max_stages) + " stages";
         return;
     }
-    // After the chosen stage; from the settings row, at the end.
-    const std::size_t at = on_settings() ? state_.stages.size() : state_.chosen + 1;
+    // After the chosen stage; from the settings row, at the end; never after
+    // an ADC, which stays the last stage.
+    std::size_t at = on_settings() ? state_.stages.size() : state_.chosen + 1;
+    if (at == state_.stages.size() && at > 0 && state_.stages.back().adc) --at;
     // Its NF empty: a stage given a loss is passive at once, an amplifier
     // waits for its NF.
     Stage stage;
@@ -389,6 +439,49 @@ void PageLoop::copy_nf() {
     } catch (const RunFailure& failure) {
         message_ = std::string("NF not copied, panel 2 is unchanged: ") + failure.what();
     }
+}
+
+// "t" asks which panel, then takes its known figures into the chosen stage.
+void PageLoop::take_measured() {
+    if (on_settings()) {
+        message_ = "t takes the main screen's measurement into a stage: choose one";
+        return;
+    }
+    message_ = "Take into " + stage_label() + ": 1 panel 1's G, IP3i; 3 panel 3's G1, NF1; other key: none";
+    draw();
+    const KeyString key = console_.next_key();
+    message_.clear();
+    if (key != "1" && key != "3") {
+        message_ = "Nothing taken into " + stage_label();
+        return;
+    }
+    Stage& stage = state_.stages[state_.chosen];
+    const MeasuringPanel panel = key == "1" ? MeasuringPanel::two_tone : MeasuringPanel::y_factor;
+    Stage taken = stage;
+    message_ = take_measured_figures(taken, state_.chosen + 1, panel, context_.values, context_.derived);
+    if (!same_stages({taken}, {stage})) {
+        stage = taken;
+        changed();
+    }
+}
+
+// "f" on the last stage: an ADC of full scale 0 dBm with its IP3 kept, or
+// from an ADC back to a stage of G 0 dB.
+void PageLoop::toggle_adc() {
+    if (state_.stages.empty() || state_.chosen + 1 != state_.stages.size()) {
+        message_ = "f makes the last stage an ADC: an ADC is only ever the last stage";
+        return;
+    }
+    Stage& stage = state_.stages.back();
+    if (stage.adc) {
+        stage.adc.reset();
+        message_ = "Stage " + std::to_string(state_.chosen + 1) + " is no ADC now: G 0 dB, its NF empty";
+    } else {
+        make_adc(stage, 0.0f);
+        message_ = "Stage " + std::to_string(state_.chosen + 1) +
+                   " is an ADC: its FS in the G field, its NSD or SNR after IP3";
+    }
+    changed();
 }
 
 console::PageEnd run_lineup_page(calc::PanelContext& context, LineupState& state) {

@@ -87,7 +87,9 @@ struct FigureCell {
     int column;
     int width;
 };
-std::optional<FigureCell> figure_cell(const LineupFigure& figure, View view, std::size_t k = 0);
+// On an ADC's row (`adc_row`) its inputs stand in the cells of the fields it
+// has no use for, and its dBFS below the stages.
+std::optional<FigureCell> figure_cell(const LineupFigure& figure, View view, std::size_t k = 0, bool adc_row = false);
 
 // The page as it stands after loading, in `view`: no choice marked, the file
 // notice or the first failure on the status row.

@@ -29,8 +29,8 @@ std::optional<float> known(bool is_known, float value) { return is_known ? std::
 
 }  // namespace
 
-std::string take_measured(Stage& stage, std::size_t number, MeasuringPanel panel, const SavedValues& values,
-                          const calc::DerivedResults& d) {
+std::string take_measured_figures(Stage& stage, std::size_t number, MeasuringPanel panel, const SavedValues& values,
+                                  const calc::DerivedResults& d) {
     const std::string label = "stage " + std::to_string(number);
     const std::string from = panel == MeasuringPanel::two_tone ? "panel 1" : "panel 3";
     if (stage.adc) return "Nothing taken: " + label + " is an ADC (G 0 dB, its NF from its noise)";

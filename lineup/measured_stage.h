@@ -19,7 +19,7 @@ enum class MeasuringPanel { two_tone = 1, y_factor = 3 };
 // G1 and NF1 as its G and NF. Returns the status row's line naming what was
 // taken, or why nothing was; an ADC takes nothing (its G is 0 dB, its NF
 // comes from its noise).
-std::string take_measured(Stage& stage, std::size_t number, MeasuringPanel panel, const SavedValues& values,
-                          const calc::DerivedResults& derived);
+std::string take_measured_figures(Stage& stage, std::size_t number, MeasuringPanel panel, const SavedValues& values,
+                                  const calc::DerivedResults& derived);
 
 }  // namespace noimd::lineup

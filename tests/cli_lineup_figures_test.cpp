@@ -204,7 +204,8 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
             EXPECT_EQ(lines[i], field);
 
             for (const lineup::View view : {lineup::View::Cascade, lineup::View::Levels}) {
-                const std::optional<lineup::FigureCell> cell = lineup::figure_cell(figure, view, k);
+                const bool adc_row = figure.reach == Reach::stage && line.line->stages[k].adc.has_value();
+                const std::optional<lineup::FigureCell> cell = lineup::figure_cell(figure, view, k, adc_row);
                 if (!cell) continue;
                 console::TextScreen screen;
                 lineup::draw_lineup_page(screen, {line.line->stages, settings, page_figures, B, view, "", nullptr});

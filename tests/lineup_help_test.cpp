@@ -59,5 +59,41 @@ TEST(LineupHelp, OnePageOfTheLineupsOwnLeftByEscF7OrSpace) {
     EXPECT_EQ(backend.shown().row_text(28), std::string(80, ' '));
 }
 
+// PgDn shows the second page (the ADC, the source, the SNR and "t"), PgUp
+// the first again; each fits rows 2 to 27.
+TEST(LineupHelp, PgDnShowsTheAdcTheSourceAndTheSnr) {
+    const auto more = lineup_help_more_lines();
+    ASSERT_LE(more.size(), 26u);
+    std::string all;
+    for (std::string_view line : more) {
+        EXPECT_LE(line.size(), 79u) << line;
+        all += std::string(line) + "\n";
+    }
+    for (const char* wanted : {"NF   = FS + NSD + 174", "NSD  = -ADCSNR - 10 lg(rate * 10^6 / 2)",
+                               "headroom = FS - (Pout + 20 lg 2)", "Tsys = Tsrc + T",
+                               "Pn = -144 + 10 lg B + 10 lg(Tsys / 290)", "N0   = Pn - 10 lg(1000 B)",
+                               "SNR  = Pout - noise", "t takes", "known"}) {
+        EXPECT_NE(all.find(wanted), std::string::npos) << wanted;
+    }
+    for (const bool back : {false, true}) {
+        console::ScriptedBackend backend;
+        console::Console console(backend);
+        console.screen().open_screen();
+        console.screen().set_view_rows(1, 28);
+        backend.key(keys::PgDn);
+        if (back) backend.key(keys::PgUp);
+        try {
+            show_lineup_help(console);
+        } catch (const console::InputEnded&) {
+        }
+        const auto lines = back ? lineup_help_lines() : more;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string expected(lines[i]);
+            expected.resize(80, ' ');
+            EXPECT_EQ(backend.shown().row_text(static_cast<int>(i) + 2), expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace noimd::lineup

@@ -420,7 +420,7 @@ TEST(LineupPage, MarksSettingsAndTheNewTotals) {
     EXPECT_EQ(page.at(7, 1, 44), " 2 Filter       -2.00    2.00p              ");
     EXPECT_EQ(page.at(9, 1, 44), " 4 IF           20.00    3.00   35.0o  20.0 ");
     EXPECT_EQ(page.at(6, 1, 44), " 1>LNA          15.00    1.50    5.0   18.0 ");
-    EXPECT_EQ(page.row(18), "   Settings  Pin =  -30.0 dBm    SNR =   10.0 dB     Tphys =  290.0 K           ");
+    EXPECT_EQ(page.row(18), "   Settings  Pin =  -30.0 dBm  SNR =   10.0 dB Tphys =  290.0 K Tsrc =  290.0 K ");
     EXPECT_EQ(page.at(20, 4, 17), "G    =   26.00 dB");
     EXPECT_EQ(page.at(21, 4, 17), "NF   =    2.75 dB");
     EXPECT_EQ(page.at(22, 4, 16), "T    =   255.8 K");
@@ -440,7 +440,7 @@ TEST(LineupPage, MarksSettingsAndTheNewTotals) {
     PageRun bare;
     bare.state.stages = receiver;
     bare.run();
-    EXPECT_EQ(bare.at(18, 1, 69), "   Settings  Pin =        dBm    SNR =    0.0 dB     Tphys =  290.0 K");
+    EXPECT_EQ(bare.at(18, 1, 79), "   Settings  Pin =        dBm  SNR =    0.0 dB Tphys =  290.0 K Tsrc =  290.0 K");
 }
 
 TEST(LineupPage, TheLevelsViewLightsTheSmallestHeadroom) {
@@ -450,12 +450,14 @@ TEST(LineupPage, TheLevelsViewLightsTheSmallestHeadroom) {
     page.state.settings = receiver_settings();
     page.keys({ch('v')}).run();
     EXPECT_EQ(page.state.view, View::Levels);
-    EXPECT_EQ(page.at(4, 45, 36), "     Pout    Noise      IM3 Headroom");
-    EXPECT_EQ(page.at(5, 45, 36), "      dBm      dBm      dBm       dB");
-    EXPECT_EQ(page.at(6, 45, 36), "    -15.0   -117.5    -85.0     33.0");
-    EXPECT_EQ(page.at(7, 45, 36), "    -17.0   -119.4    -87.0         ");
-    EXPECT_EQ(page.at(8, 45, 36), "    -24.0   -125.9    -76.7     27.0");
-    EXPECT_EQ(page.at(9, 45, 36), "     -4.0   -105.3    -56.3     24.0");
+    EXPECT_EQ(page.at(4, 45, 36), "   Pout  Noise    IM3   SNR Headroom");
+    EXPECT_EQ(page.at(5, 45, 36), "    dBm    dBm    dBm    dB       dB");
+    EXPECT_EQ(page.at(6, 45, 36), "  -15.0 -117.5  -85.0 102.5     33.0");
+    EXPECT_EQ(page.at(7, 45, 36), "  -17.0 -119.4  -87.0 102.4         ");
+    EXPECT_EQ(page.at(8, 45, 36), "  -24.0 -125.9  -76.7 101.9     27.0");
+    EXPECT_EQ(page.at(9, 45, 36), "   -4.0 -105.3  -56.3 101.3     24.0");
+    // Below the stages, where the totals have no room: the noise density.
+    EXPECT_EQ(page.at(19, 45, 19), "N0  = -171.3 dBm/Hz");
     EXPECT_EQ(page.colours(9, 72, 9), std::string(9, 'e')) << "the smallest headroom";
     EXPECT_EQ(page.colours(6, 77, 4), "7777");
     EXPECT_EQ(page.colours(8, 77, 4), "7777");
@@ -467,7 +469,7 @@ TEST(LineupPage, TheLevelsViewLightsTheSmallestHeadroom) {
     quiet.state.stages = receiver;
     quiet.keys({ch('v')}).run();
     EXPECT_EQ(quiet.at(3, 46, 35), "Levels: Pin gives all but the noise");
-    EXPECT_EQ(quiet.at(6, 45, 36), std::string(12, ' ') + "-117.5" + std::string(18, ' '));
+    EXPECT_EQ(quiet.at(6, 45, 36), std::string(8, ' ') + "-117.5" + std::string(22, ' '));
 
     // "v" goes on to the diagram, and then back to the cascade.
     PageRun again;
@@ -545,8 +547,8 @@ TEST(LineupPage, TheSettingsRowBelowTheStages) {
     EXPECT_EQ(page.state.settings.Tphys, std::nullopt);
     EXPECT_EQ(page.at(27, 4, 38), "Tphys must be above 0 K; Tphys is kept");
     EXPECT_EQ(page.at(18, 1, 3), "  >");
-    EXPECT_EQ(page.colours(18, 61, 7), std::string(7, '3')) << "Tphys chosen";
-    EXPECT_EQ(page.colours(18, 54, 7), std::string(7, '3')) << "its label too";
+    EXPECT_EQ(page.colours(18, 55, 7), std::string(7, '3')) << "Tphys chosen";
+    EXPECT_EQ(page.colours(18, 48, 7), std::string(7, '3')) << "its label too";
     EXPECT_EQ(page.colours(18, 14, 5), std::string(5, '7')) << "Pin's label not";
 
     // An empty setting chosen: its label shows the choice.
@@ -554,13 +556,13 @@ TEST(LineupPage, TheSettingsRowBelowTheStages) {
     empty.run();
     EXPECT_EQ(empty.at(18, 14, 12), "Pin =       ");
     EXPECT_EQ(empty.colours(18, 14, 5), std::string(5, '3'));
-    EXPECT_EQ(empty.colours(18, 34, 5), std::string(5, '7'));
+    EXPECT_EQ(empty.colours(18, 32, 5), std::string(5, '7'));
 
     // Down from the last stage reaches it; Ins there adds a stage at the end;
     // Tphys changes a passive stage's NF; an empty line takes a setting away.
     PageRun chain;
     chain.state.stages = {{"LNA", 15.0f, 1.2f, 5.0f}, {"Pad", -3.0103f, std::nullopt, std::nullopt}};
-    chain.keys({keys::Down, keys::Down, keys::Down, keys::Left, keys::Enter}).text("150\r");
+    chain.keys({keys::Down, keys::Down, keys::Down, keys::Left, keys::Left, keys::Enter}).text("150\r");
     chain.keys({keys::Left, keys::Left, keys::Enter}).text("-20\r");
     chain.keys({keys::Enter}).text("\r");
     chain.run();
@@ -576,6 +578,88 @@ TEST(LineupPage, TheSettingsRowBelowTheStages) {
     ASSERT_EQ(add.state.stages.size(), 3u);
     EXPECT_EQ(add.state.chosen, 2u);
     EXPECT_EQ(add.at(8, 1, 3), " 3>");
+}
+
+// "f" makes the last stage an ADC: its full scale in the G field's place, its
+// NF worked out, its noise after IP3; the SNR, dBFS and the headroom to
+// clipping in the levels view, Tsys and N0 with the totals and below the
+// stages; Ins never puts a stage after it.
+TEST(LineupPage, TheLastStageAnAdcWithItsInputsOnItsRow) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = receiver;
+    page.state.settings = receiver_settings();
+    page.state.settings.Pin = -50.0f;
+    page.keys({keys::Down, keys::Down, keys::Down, keys::Ins, ch('f'), keys::Enter}).text("4\r");
+    page.keys({keys::Right, keys::Right, keys::Right, keys::Enter}).text("-153\r");
+    page.keys({ch('v')});
+    page.run();
+    ASSERT_EQ(page.state.stages.size(), 5u);
+    ASSERT_TRUE(page.state.stages[4].adc);
+    EXPECT_EQ(page.state.stages[4].adc->FS, 4.0f);
+    EXPECT_EQ(page.state.stages[4].adc->NSD, -153.0f);
+    EXPECT_EQ(page.at(10, 1, 44), " 5>              4.0F   25.00a       -153.0 ");
+    EXPECT_EQ(page.at(4, 45, 36), "   Pout  Noise    IM3   SNR Headroom");
+    EXPECT_EQ(page.at(9, 66, 6), "  81.3") << "the SNR at the IF output";
+    EXPECT_EQ(page.at(10, 45, 36), "  -24.0 -103.7 -116.3  79.7     22.0") << "the headroom to clipping";
+    EXPECT_EQ(page.at(19, 45, 36), "N0  = -169.7 dBm/Hz ADC = -28.0 dBFS");
+    EXPECT_EQ(page.at(23, 4, 17), "Tsys =   775.4 K ");
+    EXPECT_EQ(page.at(21, 4, 17), "NF   =    4.27 dB");
+
+    // By its SNR and rate: the NSD worked out, marked s.
+    PageRun snr;
+    snr.state.stages = page.state.stages;
+    snr.keys({keys::Down, keys::Down, keys::Down, keys::Down, keys::Right, keys::Right, keys::Right, keys::Enter})
+        .text("\r70\r250\r");
+    snr.run();
+    EXPECT_EQ(snr.state.stages[4].adc->NSD, std::nullopt);
+    EXPECT_EQ(snr.state.stages[4].adc->ADCSNR, 70.0f);
+    EXPECT_EQ(snr.state.stages[4].adc->rate, 250.0f);
+    EXPECT_EQ(snr.at(10, 38, 7), "-151.0s");
+
+    // Ins on the ADC adds a stage before it; "f" elsewhere says where it goes;
+    // "f" on the ADC makes it a stage of G 0 dB again.
+    PageRun more;
+    more.state.stages = page.state.stages;
+    more.keys({keys::Down, keys::Down, keys::Down, keys::Down, keys::Ins, ch('f')}).run();
+    ASSERT_EQ(more.state.stages.size(), 6u);
+    EXPECT_TRUE(more.state.stages[5].adc);
+    EXPECT_EQ(more.state.chosen, 4u);
+    EXPECT_EQ(more.at(27, 4, 65), "f makes the last stage an ADC: an ADC is only ever the last stage");
+    PageRun back;
+    back.state.stages = page.state.stages;
+    back.keys({keys::Down, keys::Down, keys::Down, keys::Down, ch('f')}).run();
+    EXPECT_FALSE(back.state.stages[4].adc);
+    EXPECT_EQ(back.at(10, 14, 17), "    0.00    0.00p");
+}
+
+// "t" takes panel 1's or panel 3's figures into the chosen stage, only those
+// that are known, and says what it took.
+TEST(LineupPage, TTakesTheMainScreensKnownFigures) {
+    PageRun page;
+    page.state.stages = {{"LNA", 15.0f, 1.2f, std::nullopt, 25.0f}, {"Mixer", -7.0f, 7.0f, 15.0f}};
+    page.values.G = 12.0f;
+    page.values.IP3i = 3.5f;
+    page.derived.IP3i_known = true;
+    page.values.G1 = 20.0f;
+    page.derived.NF1 = 2.5f;  // not worked out in this run: not known
+    page.keys({ch('t'), ch('1'), keys::Down, ch('t'), ch('3')}).run();
+    EXPECT_EQ(page.state.stages[0].G, 12.0f);
+    EXPECT_EQ(page.state.stages[0].IIP3, 3.5f);
+    EXPECT_EQ(page.state.stages[0].OIP3, std::nullopt) << "the IIP3 taken replaces the OIP3";
+    EXPECT_EQ(page.state.stages[1].G, 20.0f);
+    EXPECT_EQ(page.state.stages[1].NF, 7.0f);
+    EXPECT_EQ(page.at(27, 4, 51), "Stage 2 took G 20.00 dB from panel 3; NF1 not known");
+
+    PageRun known;
+    known.state.stages = page.state.stages;
+    known.derived.NF1 = 2.5f;
+    known.derived.NF1_known = true;
+    known.derived.stand_ins.set(static_cast<std::size_t>(SavedValues::index_of(&SavedValues::G1)));
+    known.keys({ch('t'), ch('3')}).run();
+    EXPECT_EQ(known.state.stages[0].NF, 2.5f);
+    EXPECT_EQ(known.state.stages[0].G, 12.0f) << "G1 a stand-in zero: the G stays";
+    EXPECT_EQ(known.at(27, 4, 50), "Stage 1 took NF 2.50 dB from panel 3; G1 not known");
 }
 
 // A 255-digit entry scrolls on the rows below the prompt alone: the settings,

@@ -205,7 +205,7 @@ TEST(ProgramLineup, SettingsAndAPassiveStageAreKept) {
     EXPECT_EQ(run_program(again, dir.file("noimd.dat")), 0);
     EXPECT_EQ(text_at(again.shown(), 7, 22, 9), "    2.00p");
     EXPECT_EQ(text_at(again.shown(), 18, 14, 16), "Pin =  -30.0 dBm");
-    EXPECT_EQ(text_at(again.shown(), 6, 45, 9), "    -15.0") << "Pout in the levels view";
+    EXPECT_EQ(text_at(again.shown(), 6, 45, 7), "  -15.0") << "Pout in the levels view";
 }
 
 }  // namespace
