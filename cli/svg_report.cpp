@@ -8,9 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/formulas/float_ops.h"
 #include "calc/formulas/lineup_cascade.h"
-#include "calc/formulas/noise_floor.h"
 #include "failure/run_failure.h"
 
 namespace noimd {
@@ -31,6 +29,7 @@ constexpr float level_limit = 1e6f;
 constexpr const char* pout_colour = "#1f4e9e";
 constexpr const char* noise_colour = "#2e8b57";
 constexpr const char* im3_colour = "#c05000";
+constexpr const char* im2_colour = "#b8860b";
 constexpr const char* op1db_colour = "#7a1fa2";
 constexpr const char* full_scale_colour = "#000000";
 constexpr float two_tone_peak_db = 6.0206f;  // 20 lg 2: two equal tones' peak over one
@@ -82,7 +81,7 @@ std::optional<float> limit_of(const lineup::Stage& stage) {
 
 // Each level line by node: 0 the chain input, k the output of stage k.
 struct Lines {
-    std::vector<std::optional<float>> pout, noise, im3;
+    std::vector<std::optional<float>> pout, noise, im3, im2;
 };
 
 Lines lines_of(const LineupRun& lineup, float B) {
@@ -91,16 +90,17 @@ Lines lines_of(const LineupRun& lineup, float B) {
     // The input's noise in B: the source's at Tsrc, before any stage adds its own.
     std::optional<float> input_noise;
     try {
-        if (const auto offset = calc::source_noise_offset(0.0f, lineup.settings.tsrc()))
-            input_noise = calc::to_single(calc::noise_floor_of(B, 0.0f) + *offset);
+        input_noise = calc::noise_in_band_of(B, 0.0f, 0.0f, lineup.settings.tsrc());
     } catch (const RunFailure&) {
     }
     lines.noise.push_back(lineup.figures.stages.empty() ? std::nullopt : plottable(input_noise));
     lines.im3.push_back(std::nullopt);
+    lines.im2.push_back(std::nullopt);
     for (const lineup::StageFigures& stage : lineup.figures.stages) {
         lines.pout.push_back(plottable(stage.levels.Pout));
         lines.noise.push_back(plottable(stage.levels.Noise));
         lines.im3.push_back(plottable(stage.levels.IM3));
+        lines.im2.push_back(plottable(stage.levels.IM2));
     }
     return lines;
 }
@@ -118,7 +118,7 @@ struct Scale {
 
 Scale scale_of(const Lines& lines, const std::vector<lineup::Stage>& stages) {
     std::vector<float> levels;
-    for (const auto* line : {&lines.pout, &lines.noise, &lines.im3}) {
+    for (const auto* line : {&lines.pout, &lines.noise, &lines.im3, &lines.im2}) {
         for (const std::optional<float>& level : *line) {
             if (level) levels.push_back(*level);
         }
@@ -264,7 +264,7 @@ void add_stage_marks(std::string& out, const LineupRun& lineup, const Scale& sca
     }
 }
 
-void add_legend(std::string& out, const LineupRun& lineup, float B) {
+void add_legend(std::string& out, const LineupRun& lineup, float B, bool with_im2) {
     struct Entry {
         const char* colour;
         std::string text;
@@ -276,6 +276,7 @@ void add_legend(std::string& out, const LineupRun& lineup, float B) {
     if (with_pin) entries.push_back({pout_colour, "Pout, one tone", "stroke-width=\"2.5\""});
     entries.push_back({noise_colour, noise, "stroke-width=\"2.5\""});
     if (with_pin) entries.push_back({im3_colour, "IM3 product", "stroke-width=\"2.5\""});
+    if (with_im2) entries.push_back({im2_colour, "IM2 product", "stroke-width=\"2.5\""});
     const bool adc = !lineup.stages.empty() && lineup.stages.back().adc;
     entries.push_back({op1db_colour, "OP1dB of the stage", "stroke-width=\"4\""});
     if (adc) entries.push_back({full_scale_colour, "Full scale of the ADC", "stroke-width=\"3\" stroke-dasharray=\"3 2\""});
@@ -328,9 +329,11 @@ std::string svg_lineup_report(const LineupRun& lineup, float B) {
     add_grid(out, scale, stages, lineup.stages);
     add_line(out, "noise", noise_colour, lines.noise, scale, stages);
     add_line(out, "im3", im3_colour, lines.im3, scale, stages);
+    add_line(out, "im2", im2_colour, lines.im2, scale, stages);
     add_line(out, "pout", pout_colour, lines.pout, scale, stages);
     add_stage_marks(out, lineup, scale);
-    add_legend(out, lineup, B);
+    const bool with_im2 = std::any_of(lines.im2.begin(), lines.im2.end(), [](const auto& level) { return level; });
+    add_legend(out, lineup, B, with_im2);
     out += "</svg>\n";
     return out;
 }

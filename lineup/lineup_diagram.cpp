@@ -24,7 +24,7 @@ struct Mark {
 };
 
 // The levels of one stage output that the diagram plots, in the order of
-// precedence: signal, OP1dB, IM3, noise.
+// precedence: signal, OP1dB, IM3, IM2, noise.
 struct Plotted {
     std::optional<float> level;
     Mark mark;
@@ -37,6 +37,7 @@ std::vector<Plotted> plotted(const Stage& stage, const StageFigures& s) {
     return {{s.levels.Pout, {signal_mark, compressed ? prompt_attribute : signal_attribute}},
             {limit, {op1db_mark, prompt_attribute}},
             {s.levels.IM3, {im3_mark, text_attribute}},
+            {s.levels.IM2, {im2_mark, text_attribute}},
             {s.levels.Noise, {noise_mark, text_attribute}}};
 }
 
@@ -90,7 +91,16 @@ void draw_level_diagram(console::TextScreen& screen, const std::vector<Stage>& s
     };
     const bool adc = !stages.empty() && stages.back().adc;
     const std::string_view limit = adc ? " OP1dB/FS  " : " OP1dB  ";
-    if (settings.Pin) {
+    const bool any_im2 = std::any_of(figures.stages.begin(), figures.stages.end(),
+                                     [](const StageFigures& s) { return s.levels.IM2 && std::isfinite(*s.levels.IM2); });
+    if (settings.Pin && any_im2) {
+        // One space less between the names, so that the fifth fits.
+        legend({signal_mark, signal_attribute}, " Pout ");
+        legend({op1db_mark, prompt_attribute}, limit.substr(0, limit.size() - 1));
+        legend({im3_mark, text_attribute}, " IM3 ");
+        legend({im2_mark, text_attribute}, " IM2 ");
+        legend({noise_mark, text_attribute}, " noise");
+    } else if (settings.Pin) {
         legend({signal_mark, signal_attribute}, " Pout  ");
         legend({op1db_mark, prompt_attribute}, limit);
         legend({im3_mark, text_attribute}, " IM3  ");

@@ -1,7 +1,8 @@
 #pragma once
 // The lineup page's level diagram: one row per stage output on one dBm scale
 // across the right half of the page, with a mark for the signal level, the
-// OP1dB (an ADC's full scale), the third-order product and the noise level.
+// OP1dB (an ADC's full scale), the third-order product, the second-order
+// product and the noise level.
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace noimd::lineup {
 inline constexpr unsigned char signal_mark = 254;  // the square: Pout
 inline constexpr unsigned char op1db_mark = 179;   // the bar: the stage's OP1dB, or an ADC's full scale
 inline constexpr unsigned char im3_mark = '3';     // the third-order product
+inline constexpr unsigned char im2_mark = '2';     // the second-order product
 inline constexpr unsigned char noise_mark = 247;   // the wave: the noise in B
 inline constexpr unsigned char grid_mark = 250;    // the small dot of an empty cell
 
@@ -28,8 +30,9 @@ struct DiagramScale {
     int cell_of(float level) const;
 };
 
-// The scale that holds every level the diagram plots (Pout, OP1dB, IM3 and
-// noise of every stage, as far as they are known); none when there is none.
+// The scale that holds every level the diagram plots (Pout, OP1dB, IM3, IM2
+// and noise of every stage, as far as they are known); none when there is
+// none.
 std::optional<DiagramScale> diagram_scale(const std::vector<Stage>& stages, const Figures& figures, int columns);
 
 // Draws the legend on rows 3 and 4, the scale on row 5 and a row per stage

@@ -682,6 +682,36 @@ TEST(LineupPage, ALongEntryStaysOffTheStatusRow) {
 
 // The level diagram: -130 to 20 dBm over columns 45 to 80 (4.29 dB a column)
 // for the receiver; a cell at level L is column 45 + round((L + 130) / 150 * 35).
+// The second-order product as a mark of its own, named in the legend only
+// where a stage has it: the receiver of LNA (IIP2 40), filter, mixer (IIP2
+// 55) and IF amplifier at Pin -50 dBm, plotted from -150 to 20 dBm, a cell at
+// level L in column 45 + round((L + 150) / 170 * 35).
+TEST(LineupPage, TheLevelDiagramMarksTheSecondOrder) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = {{"LNA", 15.0f, 1.0f, 5.0f, std::nullopt, 18.0f, 40.0f},
+                         {"filter", -2.0f, std::nullopt, std::nullopt},
+                         {"mixer", -7.0f, 7.0f, 10.0f, std::nullopt, 3.0f, 55.0f},
+                         {"IF", 20.0f, 3.0f, std::nullopt, 35.0f, 20.0f}};
+    page.state.settings.Pin = -50.0f;
+    page.state.view = View::Diagram;
+    page.run();
+    const char square = static_cast<char>(signal_mark), bar = static_cast<char>(op1db_mark),
+               wave = static_cast<char>(noise_mark), dot = static_cast<char>(grid_mark);
+    EXPECT_EQ(page.at(4, 45, 34), std::string(1, square) + " Pout " + bar + " OP1dB 3 IM3 2 IM2 " + wave + " noise");
+    EXPECT_EQ(page.at(5, 45, 36), "-150" + std::string(26, ' ') + "20 dBm");
+    // LNA: IM3 -145 at 46, IM2 -125 at 50, noise -118 at 52, Pout -35 at 69, OP1dB 18 at 80.
+    std::string lna(36, dot);
+    lna[46 - 45] = '3';
+    lna[50 - 45] = '2';
+    lna[52 - 45] = wave;
+    lna[69 - 45] = square;
+    lna[80 - 45] = bar;
+    EXPECT_EQ(page.at(6, 45, 36), lna);
+    // IF: IM2 2 Pout - OIP2 = -48 - 60.9 = -108.9 at 53, past the noise -105.3 at 54.
+    EXPECT_EQ(page.at(9, 53, 2), std::string("2") + wave);
+}
+
 TEST(LineupPage, TheLevelDiagram) {
     PageRun page;
     page.values.B = 10.0f;

@@ -26,7 +26,7 @@ fail() {
 }
 
 # The colours of the lines, as the report draws them.
-declare -A colour=([pout]=1F4E9E [noise]=2E8B57 [im3]=C05000)
+declare -A colour=([pout]=1F4E9E [noise]=2E8B57 [im3]=C05000 [im2]=B8860B)
 
 xpath() { xmllint --xpath "$1" "$WORK/out.svg" 2>/dev/null; }
 # Within 0.02 of each other (dB or pixels).
@@ -105,11 +105,12 @@ check() {
     input_noise=$(awk -v n="$input_noise" -v t="$tsrc" 'BEGIN { printf "%.4f", n + 10 * log(t / 290) / log(10) }')
     pin=$(jq '.Pin // null' "$WORK/lineup.json")
     local line member expected pixels="" probes=()
-    for line in pout noise im3; do
+    for line in pout noise im3 im2; do
         case $line in
             pout) expected=$(jq -r --argjson first "$pin" '[$first] + [.stages[].output.Pout] | map(. // "none") | .[]' "$WORK/lineup.json") ;;
             noise) expected=$(jq -r --argjson first "$input_noise" '[$first] + [.stages[].output.Noise] | map(. // "none") | .[]' "$WORK/lineup.json") ;;
             im3) expected=$(jq -r '[null] + [.stages[].output.IM3] | map(. // "none") | .[]' "$WORK/lineup.json") ;;
+            im2) expected=$(jq -r '[null] + [.stages[].output.IM2] | map(. // "none") | .[]' "$WORK/lineup.json") ;;
         esac
         local -a want=()
         mapfile -t want <<<"$expected"
@@ -215,6 +216,9 @@ check "without Pin: the noise and the OP1dB bars alone" B=10 "${stages[@]}"
 check "driven past the last stage's OP1dB" B=2.4 Pin=-10 "${stages[@]}" --stage g=10,nf=8,iip3=10,op1db=12,name=mixer
 check "an ADC that clips at the end, fed by a source at 50 K" B=10 Pin=-20 Tsrc=50 "${stages[@]}" \
     --stage adc=4,snr=70,rate=250,name=ADC
+check "an IM2 line from the stages with an IP2" B=10 Pin=-40 --stage g=15,nf=1,iip3=5,iip2=40,op1db=18,name=LNA \
+    --stage g=-2,name=filter --stage g=-7,nf=7,iip3=10,iip2=55,op1db=3,name=mixer --stage g=20,nf=3,oip3=35,oip2=62,name=IF
+[ "$(xpath 'count(//*[@id="legend"]/*[local-name()="text"][.="IM2 product"])')" = 1 ] || fail "no IM2 in the legend"
 
 echo "the README's picture is the program's own for the command it gives"
 readme_command=$(awk '$0 == "<!-- svg -->" { on = 1; next } $0 == "<!-- /svg -->" { on = 0 } on' "$REPO/README.md" |
