@@ -140,7 +140,7 @@ std::optional<UsageError> read_names(std::string_view names, std::vector<GetName
     }
 }
 
-// "cascade, levels, diagram": the lineup page's views as --view names them.
+// "cascade, levels, diagram, second": the lineup page's views as --view names them.
 std::string view_names() {
     std::string names;
     for (const lineup::ViewLayout& layout : lineup::views) names.append(names.empty() ? "" : ", ").append(layout.name);

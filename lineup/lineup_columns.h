@@ -6,6 +6,7 @@
 // view's table; a new view is its table and one row of `views`.
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,12 +19,13 @@
 namespace noimd::lineup {
 
 // The fields of a stage row (IIP3 is the IP3 field: Enter gives an IIP3, "o"
-// an OIP3), and of the chain settings row below the stages.
-enum class Field { Name, G, NF, IIP3, OP1dB };
-enum class Setting { Pin, SNR, Tphys, Tsrc };
+// an OIP3; IIP2 the IP2 field in the same way), and of the chain settings
+// row below the stages.
+enum class Field { Name, G, NF, IIP3, OP1dB, IIP2 };
+enum class Setting { Pin, SNR, Tphys, Tsrc, IMsum };
 // What the right half of the page shows; "v" goes round them in the order
 // of `views`.
-enum class View { Cascade, Levels, Diagram };
+enum class View { Cascade, Levels, Diagram, SecondOrder };
 
 // Which stage's cell of a column stands out.
 enum class Highlight {
@@ -40,9 +42,10 @@ struct Column {
     constexpr Column(int start_, int width_, std::string_view number_template_, std::string_view heading_,
                      std::string_view unit_)
         : start(start_), width(width_), number_template(number_template_), heading(heading_), unit(unit_) {}
-    constexpr Column(int start_, int width_, const LineupFigure& figure_, Highlight highlight_ = Highlight::none)
+    constexpr Column(int start_, int width_, const LineupFigure& figure_, Highlight highlight_ = Highlight::none,
+                     bool marks_extrapolated_ = false)
         : start(start_), width(width_), number_template(figure_.number_template), heading(figure_.label),
-          unit(figure_.unit), figure(&figure_), highlight(highlight_) {}
+          unit(figure_.unit), figure(&figure_), highlight(highlight_), marks_extrapolated(marks_extrapolated_) {}
     int start;
     int width;
     std::string_view number_template;  // the digit field alone
@@ -50,6 +53,9 @@ struct Column {
     std::string_view unit;             // on row 5, right-aligned
     const LineupFigure* figure = nullptr;  // none for a cell that shows no figure of the table
     Highlight highlight = Highlight::none;
+    // A level that is extrapolated past compression (StageFigures::
+    // extrapolated) has extrapolated_mark just before its number.
+    bool marks_extrapolated = false;
 };
 
 // A text on row 3 above some columns.
@@ -61,7 +67,8 @@ struct Caption {
 
 // The stage inputs, in the order Left and Right go through them. The name
 // is text; the others are numbers, each with its mark in the column after
-// its cell.
+// its cell. An input of one view only (the IP2, in the second-order view's
+// first column) is shown and chosen in that view alone.
 struct InputColumn {
     Field field;
     Column column;
@@ -71,6 +78,7 @@ struct InputColumn {
     std::optional<float> (*as_entered)(const Stage&) = nullptr;
     // The mark after the cell, or 0 for none.
     char (*mark)(const Stage&, const StageFigures&) = nullptr;
+    std::optional<View> only_in{};  // none: in every view
 };
 inline constexpr InputColumn input_columns[] = {
     {Field::Name, {name_column, static_cast<int>(name_limit), {}, "Name", {}},
@@ -86,6 +94,9 @@ inline constexpr InputColumn input_columns[] = {
      [](const Stage& s) { return s.OIP3 ? s.OIP3 : s.IIP3; },
      [](const Stage& s, const StageFigures&) { return s.OIP3 ? oip3_mark : '\0'; }},
     {Field::OP1dB, {38, 6, stage_figure("OP1dB")}},
+    {Field::IIP2, {45, 6, "###.#", "IP2", "dBm"}, nullptr,
+     [](const Stage& s) { return s.OIP2 ? s.OIP2 : s.IIP2; },
+     [](const Stage& s, const StageFigures&) { return s.OIP2 ? oip3_mark : '\0'; }, View::SecondOrder},
 };
 inline constexpr Caption input_captions[] = {{18, "Stage inputs"}};
 
@@ -109,23 +120,30 @@ inline constexpr AdcCell adc_cells[] = {
 const AdcCell* adc_cell(Field field);
 
 // The chain settings row: each label, and its value in use (the default for
-// SNR and Tphys when not set) through the setting's digit field.
+// SNR and Tphys when not set) through the setting's digit field; the IM sum
+// as its word (Enter turns it to the other one).
 struct SettingCell {
     Setting setting;
     int column;
     std::string_view label;
-    const LineupFigure& figure;
-    std::optional<float> ChainSettings::*member;  // as given
+    const LineupFigure* figure;                   // none for the IM sum
+    std::optional<float> ChainSettings::*member;  // as given; none for the IM sum
     std::optional<float> (*in_use)(const ChainSettings&);
+    const char* (*word)(const ChainSettings&) = nullptr;  // the IM sum's word in use
+    int row = settings_row;
 };
 inline constexpr SettingCell setting_cells[] = {
-    {Setting::Pin, 14, "Pin =", chain_figure("Pin"), &ChainSettings::Pin, [](const ChainSettings& s) { return s.Pin; }},
-    {Setting::SNR, 32, "SNR =", chain_figure("SNR"), &ChainSettings::SNR,
+    {Setting::Pin, 14, "Pin =", &chain_figure("Pin"), &ChainSettings::Pin, [](const ChainSettings& s) { return s.Pin; }},
+    {Setting::SNR, 32, "SNR =", &chain_figure("SNR"), &ChainSettings::SNR,
      [](const ChainSettings& s) -> std::optional<float> { return s.snr(); }},
-    {Setting::Tphys, 48, "Tphys =", chain_figure("Tphys"), &ChainSettings::Tphys,
+    {Setting::Tphys, 48, "Tphys =", &chain_figure("Tphys"), &ChainSettings::Tphys,
      [](const ChainSettings& s) -> std::optional<float> { return s.tphys(); }},
-    {Setting::Tsrc, 65, "Tsrc =", chain_figure("Tsrc"), &ChainSettings::Tsrc,
+    {Setting::Tsrc, 65, "Tsrc =", &chain_figure("Tsrc"), &ChainSettings::Tsrc,
      [](const ChainSettings& s) -> std::optional<float> { return s.tsrc(); }},
+    // The settings row is full: the IM sum stands below it, beside the
+    // totals' caption, and is chosen with the settings.
+    {Setting::IMsum, 12, "IM ", nullptr, nullptr, nullptr,
+     [](const ChainSettings& s) { return im_sum_name(s.im_sum()); }, settings_row + 1},
 };
 
 // The chain's totals in three columns, each a chain figure's labelled template.
@@ -158,11 +176,11 @@ inline constexpr Caption cascade_captions[] = {{46, "At the stage output"}, {69,
 // third-order product, the SNR and the headroom to the stage's OP1dB (an
 // ADC's to clipping).
 inline constexpr Column level_columns[] = {
-    {45, 7, stage_figure("Pout")},
+    {45, 7, stage_figure("Pout"), Highlight::none, true},
     {52, 7, stage_figure("Noise")},
-    {59, 7, stage_figure("IM3")},
+    {59, 7, stage_figure("IM3"), Highlight::none, true},
     {66, 6, stage_figure("SNRout")},
-    {72, 9, stage_figure("Headroom"), Highlight::least},
+    {72, 9, stage_figure("Headroom"), Highlight::least, true},
 };
 // Figures a view shows below the stages, on the row of the totals' caption,
 // where the totals have no room: a chain figure through its labelled
@@ -182,6 +200,21 @@ inline constexpr ViewTotal level_totals[] = {
 inline constexpr Caption level_captions[] = {
     {view_column + 1, "Levels at the stage output", "Levels: Pin gives all but the noise"}};
 
+// The second-order view: the stage's IP2 as entered (an input, see
+// input_columns), then at its output the running IIP2, its share of the
+// chain's second-order sum (the largest highlighted) and the IM2 level; the
+// chain's IIP2, OIP2 and DR2 on the row of the totals' caption, as the
+// totals have no room for them.
+inline constexpr Column second_order_columns[] = {
+    {52, 7, stage_figure("IIP2run")},
+    {59, 6, stage_figure("IP2share"), Highlight::largest},
+    {65, 9, stage_figure("IM2"), Highlight::none, true},
+};
+inline constexpr Caption second_order_captions[] = {
+    {view_column, "Entered At the stage output", "Entered At the output; Pin: IM2"}};
+inline constexpr ViewTotal second_order_totals[] = {
+    {28, chain_figure("IIP2")}, {46, chain_figure("OIP2")}, {64, chain_figure("DR2")}};
+
 // A view of the right half: columns of figures, one a stage row, or a
 // drawing of its own over the rows 3 on (with its own legend and scale).
 struct ViewLayout {
@@ -196,7 +229,9 @@ struct ViewLayout {
 inline constexpr ViewLayout views[] = {
     {View::Cascade, "cascade", "cascade", cascade_columns, cascade_captions},
     {View::Levels, "levels", "levels", level_columns, level_captions, nullptr, level_totals},
-    {View::Diagram, "diagram", "level diagram", {}, {}, draw_level_diagram},
+    {View::Diagram, "diagram", "diagram", {}, {}, draw_level_diagram},
+    {View::SecondOrder, "second", "IP2", second_order_columns, second_order_captions, nullptr,
+     second_order_totals},
 };
 
 const ViewLayout& view_layout(View view);
@@ -204,6 +239,13 @@ const ViewLayout& view_layout(View view);
 View next_view(View view);
 
 const InputColumn& input_column(Field field);
+// The input is shown (and chosen by Left and Right) in this view.
+constexpr bool shown_in(const InputColumn& input, View view) { return !input.only_in || *input.only_in == view; }
+
+// A view column's cell for a stage: its value through the column's digit
+// field, with extrapolated_mark just before the number where the column marks
+// extrapolated levels and the stage's are.
+std::string view_cell_text(const Column& column, const std::optional<float>& value, bool extrapolated);
 const SettingCell& setting_cell(Setting setting);
 
 }  // namespace noimd::lineup

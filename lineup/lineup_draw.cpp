@@ -73,6 +73,7 @@ void draw_headings(console::TextScreen& screen, const PageContents& page, const 
     draw_captions(screen, input_captions, page.settings);
     put_at(screen, 4, 2, "#");
     for (const InputColumn& input : input_columns) {
+        if (!shown_in(input, page.view)) continue;
         const bool chosen = choice && choice->field == input.field;
         if (!input.text) {
             draw_heading(screen, input.column, chosen);
@@ -107,7 +108,7 @@ void put_figure(console::TextScreen& screen, int row, const Column& column, cons
 }
 
 void draw_inputs(console::TextScreen& screen, std::size_t k, const std::vector<Stage>& stages, const Figures& figures,
-                 const Choice* choice) {
+                 const Choice* choice, View view) {
     const Stage& stage = stages[k];
     const StageFigures& own = figures.stages[k];
     const int row = first_stage_row + static_cast<int>(k);
@@ -115,6 +116,7 @@ void draw_inputs(console::TextScreen& screen, std::size_t k, const std::vector<S
     put_at(screen, row, 1, right_aligned(std::to_string(k + 1), 2) + (chosen_row ? ">" : " "));
 
     for (const InputColumn& input : input_columns) {
+        if (!shown_in(input, view)) continue;
         const Column& column = input.column;
         if (chosen_row && choice->field == input.field) screen.set_color(choice_attribute);
         if (const AdcCell* adc = stage.adc ? adc_cell(input.field) : nullptr) {
@@ -151,30 +153,34 @@ void draw_view_row(console::TextScreen& screen, int row, std::size_t k, const Vi
         if (column.highlight == Highlight::least && value && *value < 0.0f) screen.set_color(prompt_attribute);
         else if (marks[i] == k) screen.set_color(highlight_attribute);
         else screen.set_color(text_attribute);
-        put_cell(screen, row, column, value);
+        put_at(screen, row, column.start, view_cell_text(column, value, figures.stages[k].extrapolated));
     }
     screen.set_color(text_attribute);
 }
 
 // One setting: its label, and its value in use (the default for SNR and
-// Tphys when not set), the chosen one's label and number in the choice
-// attribute: the label shows the choice when the number is empty.
-void draw_setting(console::TextScreen& screen, int column, std::string_view label, const LineupFigure& setting,
-                  const std::optional<float>& value, bool chosen) {
+// Tphys when not set) or the IM sum's word, the chosen one's label and number
+// in the choice attribute: the label shows the choice when the number is
+// empty.
+void draw_setting(console::TextScreen& screen, const SettingCell& cell, const ChainSettings& settings, bool chosen) {
+    const int after = cell.column + static_cast<int>(cell.label.size());
     if (chosen) screen.set_color(choice_attribute);
-    put_at(screen, settings_row, column, label);
-    put_at(screen, settings_row, column + static_cast<int>(label.size()),
-           cell_text(setting.label, value, 7));
+    put_at(screen, cell.row, cell.column, cell.label);
+    if (cell.word) {
+        put_at(screen, cell.row, after, cell.word(settings));
+        screen.set_color(text_attribute);
+        return;
+    }
+    put_at(screen, settings_row, after, cell_text(cell.figure->label, cell.in_use(settings), 7));
     screen.set_color(text_attribute);
-    put_at(screen, settings_row, column + static_cast<int>(label.size()) + 8, setting.unit);
+    put_at(screen, settings_row, after + 8, cell.figure->unit);
 }
 
 void draw_settings(console::TextScreen& screen, const PageContents& page) {
     const bool chosen_row = page.choice && page.choice->stage >= page.stages.size();
     put_at(screen, settings_row, 1, std::string("  ") + (chosen_row ? ">" : " ") + "Settings");
     for (const SettingCell& cell : setting_cells) {
-        draw_setting(screen, cell.column, cell.label, cell.figure, cell.in_use(page.settings),
-                     chosen_row && page.choice->setting == cell.setting);
+        draw_setting(screen, cell, page.settings, chosen_row && page.choice->setting == cell.setting);
     }
 }
 
@@ -200,8 +206,9 @@ void draw_view_totals(console::TextScreen& screen, const ViewLayout& view, const
 void draw_totals(console::TextScreen& screen, const Figures& figures, float B) {
     put_at(screen, totals_row - 1, 4, "Chain");
     for (const Total& total : totals) {
-        put_at(screen, totals_row + total.row, total.column,
-               total_text(total.figure.label, &total.figure == &chain_figure("B") ? B : figure_value(total.figure, {}, figures)));
+        const std::optional<float> value =
+            &total.figure == &chain_figure("B") ? B : figure_value(total.figure, {}, figures);
+        put_at(screen, totals_row + total.row, total.column, total_text(total.figure.label, value));
     }
 }
 
@@ -217,6 +224,14 @@ std::string cell_text(std::string_view digit_field, const std::optional<float>& 
         return overflow;
     }
     return right_aligned(text, width);
+}
+
+std::string view_cell_text(const Column& column, const std::optional<float>& value, bool extrapolated) {
+    std::string text = cell_text(column.number_template, value, column.width);
+    if (!column.marks_extrapolated || !extrapolated || !value) return text;
+    const std::size_t number = text.find_first_not_of(' ');
+    if (number != std::string::npos && number > 0) text[number - 1] = extrapolated_mark;
+    return text;
 }
 
 std::string total_text(std::string_view number_template, const std::optional<float>& value) {
@@ -263,7 +278,7 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
     const std::size_t shown = std::min(stages.size(), figures.stages.size());
     for (std::size_t k = 0; k < shown; ++k) {
         const int row = first_stage_row + static_cast<int>(k);
-        draw_inputs(screen, k, stages, figures, choice);
+        draw_inputs(screen, k, stages, figures, choice, page.view);
         draw_view_row(screen, row, k, view, stages, figures, marks);
     }
     if (view.draw) view.draw(screen, stages, figures, page.settings);
@@ -308,12 +323,13 @@ std::optional<FigureCell> figure_cell(const LineupFigure& figure, View view, std
     }
     const int row = first_stage_row + static_cast<int>(k);
     for (const InputColumn& input : input_columns) {
+        if (!shown_in(input, view)) continue;
         const AdcCell* adc = adc_row ? adc_cell(input.field) : nullptr;
         if (adc && &adc->figure == &figure) return FigureCell{row, adc->start, adc->width};
         if (!adc && input.column.figure == &figure) return FigureCell{row, input.column.start, input.column.width};
     }
     for (const Column& column : layout.columns) {
-        if (column.figure == &figure) return FigureCell{row, column.start, column.width};
+        if (column.figure == &figure) return FigureCell{row, column.start, column.width, column.marks_extrapolated};
     }
     return std::nullopt;
 }

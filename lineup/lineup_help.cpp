@@ -14,20 +14,19 @@ constexpr std::string_view heading[] = {
     "      ****          The receiver lineup  (F2 from the main screen)      ****",
     "",
 };
-constexpr std::string_view inputs = " stages: G, NF, IP3 (IIP3, or OIP3: mark o) and OP1dB; an empty";
-constexpr std::string_view passive = "    NF where G <= 0 is passive (mark p). Settings: Pin, SNR, Tphys, Tsrc.";
+constexpr std::string_view inputs = " stages: G, NF, IP3 and IP2 (IIP, or OIP: mark o), OP1dB; an";
+constexpr std::string_view passive = "    empty NF where G <= 0: passive (mark p). Settings: Pin SNR Tphys Tsrc IM.";
 constexpr std::string_view formulas[] = {
     "       Formulas used:   G' = 10^(G/10),  F = 10^(NF/10),  P' = 10^(P/10) mW",
-    "                 G    = G1 + G2 + ... + Gk               gain up to stage k",
+    "                 G = G1 + ... + Gk   NF = 10 lg F   T = 290 * (10^(NF/10) -1)",
     "                 F    = F1 + (F2 - 1)/G1' + (F3 - 1)/(G1' G2') + ...",
-    "                 1/IIP3' = 1/IIP3'1 + G1'/IIP3'2 + G1' G2'/IIP3'3 + ...",
-    "                 1/IP1dB' alike, each stage's IP1dB = OP1dB - G + 1",
-    "                 NF   = 10 lg F       T = 290 * (10^(NF/10) -1)",
-    "                 OIP3 = IIP3 + G      Pn = -144 + 10 lg B + NF   (B of panel 2)",
-    "                 DR   = 2 * (IIP3 - Pn) / 3      Sensitivity = Pn + SNR",
-    "                 Passive: F = 1 + (L - 1) * Tphys / 290,  L = 10^(-G/10)",
-    "                 Levels at each output: Pout = Pin + G,  noise = Pn + G,",
-    "                 IM3 = 3 Pout - 2 OIP3,  headroom = OP1dB - Pout",
+    "                 1/IIP3', 1/IIP2': the IM sum (PgDn);  L = 1/G' of a passive",
+    "                 1/IP1dB' = sum of G' before / IP1dB',  IP1dB = OP1dB - G + 1",
+    "                 OIP3 = IIP3 + G   OIP2 = IIP2 + G   Pn = -144 + 10 lg B + NF",
+    "                 DR   = 2 * (IIP3 - Pn) / 3   DR2 = (IIP2 - Pn) / 2",
+    "                 Sensitivity = Pn + SNR  Passive: F = 1 + (L - 1) * Tphys / 290",
+    "                 Out: Pout = Pin + G, noise = Pn + G, IM3 = 3 Pout - 2 OIP3,",
+    "                 IM2 = 2 Pout - OIP2, headroom = OP1dB - Pout (~: past OP1dB)",
     "    Kept in noimd.lineup beside noimd.dat (-f FILE: FILE.lineup), saved by F7.",
     "                                   (PgDn: more  esc. out  spacebar back)",
 };
@@ -49,8 +48,10 @@ constexpr std::string_view more[] = {
     "                 N0   = Pn - 10 lg(1000 B)  dBm/Hz     (Tsrc 290 K: Pn as NF)",
     "                 noise at each output = Pn + G with T up to it,",
     "                 SNR  = Pout - noise",
-    "                 Shares: each stage's term of F - 1, 1/IIP3' and 1/IP1dB' in %",
-    "",
+    "                 Shares: each stage's part of F - 1 and of each IM sum, in %",
+    "                 t3, t2 = G' before stage k / its IIP3', IIP2'",
+    "     IM coherent: 1/IIP3' = sum of t3        1/sqrt(IIP2') = sum of sqrt(t2)",
+    "        power:    1/IIP3' = sqrt(sum of t3^2)  1/IIP2' = sum of t2",
     "    t takes into the chosen stage what the main screen measured: 1 panel 1's",
     "    G and IP3i as its G and IIP3, 3 panel 3's G1 and NF1 as its G and NF;",
     "    only figures that are known: typed, assigned or read from the file, or",

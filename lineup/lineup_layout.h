@@ -31,12 +31,15 @@ inline constexpr int highlight_attribute = console::lines_attribute;  // the lar
 // The marks beside an input cell: an NF derived from the loss and Tphys, an
 // IP3 entered as OIP3.
 inline constexpr char derived_mark = 'p';
-inline constexpr char oip3_mark = 'o';
+inline constexpr char oip3_mark = 'o';  // and an IP2 entered as OIP2
 // On an ADC's row: its full scale, its NF from its full scale and noise, its
 // NSD worked out from its ADCSNR and rate.
 inline constexpr char full_scale_mark = 'F';
 inline constexpr char adc_nf_mark = 'a';
 inline constexpr char adc_snr_mark = 's';
+// Just before a level extrapolated past compression: the stage or one
+// before it is driven past its OP1dB.
+inline constexpr char extrapolated_mark = '~';
 
 // A value through a bare digit field, right-aligned in a cell of `width`;
 // blanks for no value; "%" and asterisks when even the "%" form is too wide.

@@ -82,7 +82,7 @@ private:
 struct FieldEntry {
     console::Console& console;
     const std::string& label;  // "stage 3"
-    bool output_ip3;           // "o": the IP3 as OIP3
+    bool output_point;         // "o": the IP3 as OIP3, the IP2 as OIP2
     const Stage& stage;        // before the entry
     Stage& edited;
     std::string& message;
@@ -106,11 +106,19 @@ void enter_nf(FieldEntry& e) {
 }
 // One of IIP3 and OIP3 is kept, the one entered last.
 void enter_ip3(FieldEntry& e) {
-    const std::string kind = e.output_ip3 ? "OIP3" : "IIP3";
+    const std::string kind = e.output_point ? "OIP3" : "IIP3";
     const std::optional<float> ip3 =
         console::prompt_optional_number(e.console, kind + " of " + e.label + " / dBm (empty: none):");
-    e.edited.IIP3 = e.output_ip3 ? std::nullopt : ip3;
-    e.edited.OIP3 = e.output_ip3 ? ip3 : std::nullopt;
+    e.edited.IIP3 = e.output_point ? std::nullopt : ip3;
+    e.edited.OIP3 = e.output_point ? ip3 : std::nullopt;
+}
+// The IP2 in the same way: one of IIP2 and OIP2.
+void enter_ip2(FieldEntry& e) {
+    const std::string kind = e.output_point ? "OIP2" : "IIP2";
+    const std::optional<float> ip2 =
+        console::prompt_optional_number(e.console, kind + " of " + e.label + " / dBm (empty: none):");
+    e.edited.IIP2 = e.output_point ? std::nullopt : ip2;
+    e.edited.OIP2 = e.output_point ? ip2 : std::nullopt;
 }
 void enter_op1db(FieldEntry& e) {
     e.edited.OP1dB = console::prompt_optional_number(e.console, "OP1dB of " + e.label + " / dBm (empty: none):");
@@ -152,7 +160,7 @@ struct FieldPrompt {
 constexpr FieldPrompt field_prompts[] = {
     {Field::Name, enter_name, enter_name},          {Field::G, enter_g, enter_full_scale},
     {Field::NF, enter_nf, enter_adc_nf},            {Field::IIP3, enter_ip3, enter_ip3},
-    {Field::OP1dB, enter_op1db, enter_adc_noise},
+    {Field::OP1dB, enter_op1db, enter_adc_noise}, {Field::IIP2, enter_ip2, enter_ip2},
 };
 
 // The settings' prompts; an empty answer clears the setting. A value the
@@ -208,7 +216,8 @@ public:
         return std::nullopt;
     }
     static std::optional<console::PageEnd> enter_oip3(PageLoop& page, int) {
-        if (page.on_settings() || page.state_.field != Field::IIP3) page.message_ = "o enters an OIP3 on a stage's IP3 field";
+        const bool point = page.state_.field == Field::IIP3 || page.state_.field == Field::IIP2;
+        if (page.on_settings() || !point) page.message_ = "o enters an OIP3 or OIP2 on a stage's IP3 or IP2 field";
         else page.edit(true);
         return std::nullopt;
     }
@@ -220,12 +229,21 @@ public:
     }
     static std::optional<console::PageEnd> choose_field(PageLoop& page, int by) {
         LineupState& state = page.state_;
-        if (page.on_settings()) state.setting = step_in(setting_cells, state.setting, &SettingCell::setting, by);
-        else state.field = step_in(input_columns, state.field, &InputColumn::field, by);
+        if (page.on_settings()) {
+            state.setting = step_in(setting_cells, state.setting, &SettingCell::setting, by);
+            return std::nullopt;
+        }
+        // Past the inputs the view does not show.
+        do {
+            state.field = step_in(input_columns, state.field, &InputColumn::field, by);
+        } while (!shown_in(input_column(state.field), state.view));
         return std::nullopt;
     }
     static std::optional<console::PageEnd> next_view(PageLoop& page, int) {
-        page.state_.view = lineup::next_view(page.state_.view);
+        LineupState& state = page.state_;
+        state.view = lineup::next_view(state.view);
+        // An input of the view left goes back to the last one of every view.
+        if (!shown_in(input_column(state.field), state.view)) state.field = Field::OP1dB;
         return std::nullopt;
     }
     static std::optional<console::PageEnd> insert(PageLoop& page, int) {
@@ -292,7 +310,7 @@ constexpr PageKey keys[] = {
      HelpList::field_names},
     {code_key(console::KEY_RIGHT), P::choose_field, 1},
     {code_key(console::KEY_TAB), P::choose_field, 1},
-    {code_key(console::KEY_ENTER), P::enter, 0, "Enter edit", 2, "Enter", "type the chosen field anew (o: IP3 as OIP3)"},
+    {code_key(console::KEY_ENTER), P::enter, 0, "Enter edit", 2, "Enter", "type the field anew (o: IP3 as OIP3, IP2 too)"},
     {whole_key("o"), P::enter_oip3, 0, "o OIP3", 3},
     {code_key(console::KEY_INS), P::insert, 0, "Ins/Del stage", 5, "Ins, Del twice",
      "add a stage after the chosen one, remove it"},
@@ -376,12 +394,23 @@ void PageLoop::edit_setting() {
     screen_.set_color(prompt_attribute);
     screen_.locate(prompt_row, prompt_column);
     ChainSettings edited = state_.settings;
-    const SettingPrompt& asked = row_of(setting_prompts, &SettingPrompt::setting, state_.setting);
     const SettingCell& cell = setting_cell(state_.setting);
+    if (state_.setting == Setting::IMsum) {
+        // No prompt: Enter turns the IM sum to the other form.
+        edited.IMsum = edited.im_sum() == calc::ImSum::coherent ? calc::ImSum::power : calc::ImSum::coherent;
+        message_ = edited.im_sum() == calc::ImSum::power
+                       ? "IM sum: power, the stages' products add as uncorrelated powers"
+                       : "IM sum: coherent, the stages' products add in phase (the worst case)";
+        screen_.set_color(text_attribute);
+        changed();
+        state_.settings = edited;
+        return;
+    }
+    const SettingPrompt& asked = row_of(setting_prompts, &SettingPrompt::setting, state_.setting);
     std::optional<float>& value = edited.*cell.member;
     value = console::prompt_optional_number(console_, std::string(asked.prompt));
     if (value && asked.acceptable && !asked.acceptable(*value)) {
-        message_ = std::string(asked.rule) + "; " + std::string(cell.figure.name) + " is kept";
+        message_ = std::string(asked.rule) + "; " + std::string(cell.figure->name) + " is kept";
         value = state_.settings.*cell.member;
     }
     screen_.set_color(text_attribute);

@@ -39,7 +39,7 @@ struct LineupState {
     // only when changed.
     bool needs_saving() const {
         const bool changed = !same_stages(stages, kept) || !same_settings(settings, kept_settings);
-        const bool anything = !stages.empty() || settings.Pin || settings.SNR || settings.Tphys;
+        const bool anything = !stages.empty() || settings.Pin || settings.SNR || settings.Tphys || settings.IMsum;
         return changed && (file_exists || anything);
     }
 };
@@ -86,6 +86,7 @@ struct FigureCell {
     int row;
     int column;
     int width;
+    bool marks_extrapolated = false;  // see Column::marks_extrapolated and view_cell_text
 };
 // On an ADC's row (`adc_row`) its inputs stand in the cells of the fields it
 // has no use for, and its dBFS below the stages.

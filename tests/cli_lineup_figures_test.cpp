@@ -203,7 +203,7 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
             EXPECT_EQ(*in_json, field.empty() ? "null" : field);
             EXPECT_EQ(lines[i], field);
 
-            for (const lineup::View view : {lineup::View::Cascade, lineup::View::Levels}) {
+            for (const lineup::View view : {lineup::View::Cascade, lineup::View::Levels, lineup::View::SecondOrder}) {
                 const bool adc_row = figure.reach == Reach::stage && line.line->stages[k].adc.has_value();
                 const std::optional<lineup::FigureCell> cell = lineup::figure_cell(figure, view, k, adc_row);
                 if (!cell) continue;
@@ -211,9 +211,12 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
                 lineup::draw_lineup_page(screen, {line.line->stages, settings, page_figures, B, view, "", nullptr});
                 const std::optional<float> value =
                     *in_json == "null" ? std::nullopt : std::optional<float>(single_of(*in_json));
-                const std::string shown = figure.reach == Reach::chain
-                                              ? lineup::total_text(figure.label, value)
-                                              : lineup::cell_text(figure.number_template, value, cell->width);
+                std::string shown = figure.reach == Reach::chain
+                                        ? lineup::total_text(figure.label, value)
+                                        : lineup::cell_text(figure.number_template, value, cell->width);
+                // A level extrapolated past compression: "~" just before the number.
+                if (cell->marks_extrapolated && value && chain.extrapolated[k] == "true")
+                    shown[shown.find_first_not_of(' ') - 1] = '~';
                 EXPECT_EQ(testsupport::text_at(screen, cell->row, cell->column, shown.size()), shown);
             }
         }

@@ -471,10 +471,10 @@ TEST(LineupPage, TheLevelsViewLightsTheSmallestHeadroom) {
     EXPECT_EQ(quiet.at(3, 46, 35), "Levels: Pin gives all but the noise");
     EXPECT_EQ(quiet.at(6, 45, 36), std::string(8, ' ') + "-117.5" + std::string(22, ' '));
 
-    // "v" goes on to the diagram, and then back to the cascade.
+    // "v" goes on to the diagram, the second order, and then back to the cascade.
     PageRun again;
     again.state.stages = receiver;
-    again.keys({ch('v'), ch('v'), ch('v')}).run();
+    again.keys({ch('v'), ch('v'), ch('v'), ch('v')}).run();
     EXPECT_EQ(again.state.view, View::Cascade);
     EXPECT_EQ(again.at(4, 75, 6), "  P1dB");
 }
@@ -487,9 +487,11 @@ TEST(LineupPage, AStagePastItsOp1dbIsNamedOnTheStatusRow) {
                          {"Amp", 20.0f, 4.0f, std::nullopt, 30.0f, 18.0f}};
     page.state.settings.Pin = -5.0f;
     page.keys({ch('v')}).run();
-    // Headrooms -5 and -6 dB: both in the prompts' attribute, the first named.
-    EXPECT_EQ(page.at(6, 72, 9), "     -5.0");
-    EXPECT_EQ(page.at(8, 72, 9), "     -6.0");
+    // Headrooms -5 and -6 dB: both in the prompts' attribute, the first named;
+    // from the LNA on every level is extrapolated ("~"), the noise not.
+    EXPECT_EQ(page.at(6, 72, 9), "    ~-5.0");
+    EXPECT_EQ(page.at(8, 72, 9), "    ~-6.0");
+    EXPECT_EQ(page.at(6, 45, 36), "  ~10.0 -117.8 ~-10.0 127.8    ~-5.0");
     EXPECT_EQ(page.colours(6, 76, 4), "4444");
     EXPECT_EQ(page.colours(8, 76, 4), "4444");
     EXPECT_EQ(page.at(27, 1, 60), "   Stage 1 (LNA) is driven 5.0 dB past its OP1dB (1 more)   ");
@@ -500,7 +502,7 @@ TEST(LineupPage, AStagePastItsOp1dbIsNamedOnTheStatusRow) {
     answered.state.stages = page.state.stages;
     answered.state.settings = page.state.settings;
     answered.keys({ch('o')}).run();
-    EXPECT_EQ(answered.at(27, 4, 39), "o enters an OIP3 on a stage's IP3 field");
+    EXPECT_EQ(answered.at(27, 4, 54), "o enters an OIP3 or OIP2 on a stage's IP3 or IP2 field");
 }
 
 TEST(LineupPage, EnteringOip3Op1dbAndAPassiveNf) {
@@ -562,7 +564,7 @@ TEST(LineupPage, TheSettingsRowBelowTheStages) {
     // Tphys changes a passive stage's NF; an empty line takes a setting away.
     PageRun chain;
     chain.state.stages = {{"LNA", 15.0f, 1.2f, 5.0f}, {"Pad", -3.0103f, std::nullopt, std::nullopt}};
-    chain.keys({keys::Down, keys::Down, keys::Down, keys::Left, keys::Left, keys::Enter}).text("150\r");
+    chain.keys({keys::Down, keys::Down, keys::Down, keys::Left, keys::Left, keys::Left, keys::Enter}).text("150\r");
     chain.keys({keys::Left, keys::Left, keys::Enter}).text("-20\r");
     chain.keys({keys::Enter}).text("\r");
     chain.run();

@@ -55,7 +55,9 @@ session_type v
 e2e_check "v again shows the level diagram" session_wait_at 3 45 'Level diagram; first mark wins:' \
     5 45 "-20$(repeat ' ' 26)-10 dBm" 6 45 "$(repeat '·' 18)■$(repeat '·' 17)"
 session_type v
-e2e_check "v a third time goes back to the cascade" session_wait_at 4 75 '  P1dB'
+e2e_check "v a third time shows the second order" session_wait_at 4 45 '   IP2    IIP2   IP2      IM2'
+session_type v
+e2e_check "v a fourth time goes back to the cascade" session_wait_at 4 75 '  P1dB'
 
 session_keys F7
 e2e_check "F7 from the page ends with status 0" [ "$(session_exit_status)" = 0 ]
