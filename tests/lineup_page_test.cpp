@@ -536,6 +536,71 @@ TEST(LineupPage, EnteringOip3Op1dbAndAPassiveNf) {
     EXPECT_EQ(back.at(6, 37, 1), " ");
 }
 
+// The second-order view: the IP2 field in its first column, Enter for an
+// IIP2 and "o" for an OIP2 (marked "o"), the running IIP2, its share and IM2
+// at each output, the chain's IIP2 and OIP2 above the totals and DR2 among
+// them. Only this view reaches the IP2 field; leaving it goes back to OP1dB.
+TEST(LineupPage, TheSecondOrderViewAndItsIp2Field) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = {{"LNA", 15.0f, 1.0f, 5.0f, std::nullopt, 18.0f},
+                         {"mixer", -9.0f, 7.0f, 10.0f, std::nullopt, 3.0f}};
+    page.state.settings.Pin = -50.0f;
+    // In the cascade view Right goes round past OP1dB to the name.
+    page.keys({keys::Right, keys::Right, keys::Right, keys::Right});
+    // The second order: Right to the IP2 field, Enter an IIP2; on the mixer "o" an OIP2.
+    page.keys({ch('v'), ch('v'), ch('v'), keys::Left, keys::Enter}).text("40\r");
+    page.keys({keys::Down, ch('o')}).text("48\r");
+    page.run();
+    EXPECT_EQ(page.state.view, View::SecondOrder);
+    EXPECT_EQ(page.state.field, Field::IIP2);
+    EXPECT_EQ(page.state.stages[0].IIP2, 40.0f);
+    EXPECT_EQ(page.state.stages[1].OIP2, 48.0f);
+    EXPECT_EQ(page.state.stages[1].IIP2, std::nullopt);
+    EXPECT_EQ(page.at(4, 45, 29), "   IP2    IIP2   IP2      IM2");
+    // LNA: IIP2 40; mixer: IIP2 = 48 + 9 = 57 behind 15 dB, coherent:
+    // 1/sqrt(IIP2') = 10^-2 + 10^-2.1, IIP2 = 34.9 dBm; IM2 = 2 Pout - OIP2:
+    // 2 (-35) - 55 and 2 (-44) - 40.9.
+    EXPECT_EQ(page.at(6, 45, 29), "  40.0    40.0  55.7   -125.0");
+    EXPECT_EQ(page.at(7, 45, 29), "  48.0o   34.9  44.3   -128.9");
+    EXPECT_EQ(page.colours(7, 45, 6), std::string(6, '3')) << "the IP2 field chosen";
+    EXPECT_EQ(page.at(19, 30, 17), "IIP2 =   34.9 dBm");
+    EXPECT_EQ(page.at(19, 56, 17), "OIP2 =   40.9 dBm");
+    EXPECT_EQ(page.at(23, 4, 16), "DR2  =   83.8 dB") << "(34.9 + 132.6) / 2";
+
+    // "v" from the IP2 field: the cascade, OP1dB chosen, no IP2 column.
+    PageRun back;
+    back.values.B = 10.0f;
+    back.state = page.state;
+    back.state.view = View::Cascade;
+    back.keys({ch('v'), ch('v'), ch('v'), keys::Left, keys::Left, ch('v')}).run();
+    EXPECT_EQ(back.state.view, View::Cascade);
+    EXPECT_EQ(back.state.field, Field::OP1dB);
+    EXPECT_EQ(back.at(19, 30, 17), std::string(17, ' ')) << "the chain's IIP2 only in its view";
+    EXPECT_EQ(back.at(23, 4, 16), "DR2  =   83.8 dB");
+}
+
+// The IM sum on the settings row: Enter turns it, and the chain's IIP3
+// follows (two stages of OIP3 30 and 40 dBm, G 10 and 20 dB).
+TEST(LineupPage, TheImSumOnTheSettingsRow) {
+    PageRun page;
+    page.values.B = 10.0f;
+    page.state.stages = {{"", 10.0f, 1.0f, std::nullopt, 30.0f}, {"", 20.0f, 1.0f, std::nullopt, 40.0f}};
+    page.keys({keys::Down, keys::Down, keys::Left, keys::Enter}).run();
+    EXPECT_EQ(page.state.settings.IMsum, calc::ImSum::power);
+    EXPECT_EQ(page.at(18, 70, 8), "IM power");
+    EXPECT_EQ(page.colours(18, 70, 8), std::string(8, '3'));
+    EXPECT_EQ(page.at(20, 30, 17), "IIP3 =   10.0 dBm") << "9.979 as a power sum";
+    EXPECT_EQ(page.at(27, 4, 62), "IM sum: power, the stages' products add as uncorrelated powers");
+    EXPECT_TRUE(page.state.needs_saving());
+
+    PageRun again;
+    again.state = page.state;
+    again.keys({keys::Down, keys::Down, keys::Enter}).run();  // the IM sum stays chosen
+    EXPECT_EQ(again.state.settings.IMsum, calc::ImSum::coherent);
+    EXPECT_EQ(again.at(20, 30, 17), "IIP3 =    9.6 dBm") << "9.586 coherent";
+}
+
 TEST(LineupPage, TheSettingsRowBelowTheStages) {
     // In an empty lineup the settings row is the one chosen.
     PageRun page;
