@@ -538,8 +538,7 @@ TEST(LineupPage, EnteringOip3Op1dbAndAPassiveNf) {
 
 // The second-order view: the IP2 field in its first column, Enter for an
 // IIP2 and "o" for an OIP2 (marked "o"), the running IIP2, its share and IM2
-// at each output, the chain's IIP2 and OIP2 above the totals and DR2 among
-// them. Only this view reaches the IP2 field; leaving it goes back to OP1dB.
+// at each output, the chain's IIP2, OIP2 and DR2 on the row above the totals. Only this view reaches the IP2 field; leaving it goes back to OP1dB.
 TEST(LineupPage, TheSecondOrderViewAndItsIp2Field) {
     PageRun page;
     page.values.B = 10.0f;
@@ -564,9 +563,9 @@ TEST(LineupPage, TheSecondOrderViewAndItsIp2Field) {
     EXPECT_EQ(page.at(6, 45, 29), "  40.0    40.0  55.7   -125.0");
     EXPECT_EQ(page.at(7, 45, 29), "  48.0o   34.9  44.3   -128.9");
     EXPECT_EQ(page.colours(7, 45, 6), std::string(6, '3')) << "the IP2 field chosen";
-    EXPECT_EQ(page.at(19, 30, 17), "IIP2 =   34.9 dBm");
-    EXPECT_EQ(page.at(19, 56, 17), "OIP2 =   40.9 dBm");
-    EXPECT_EQ(page.at(23, 4, 16), "DR2  =   83.8 dB") << "(34.9 + 132.6) / 2";
+    // On the row of the totals' caption, which have no room for them.
+    EXPECT_EQ(page.at(19, 28, 52), "IIP2 =   34.9 dBm OIP2 =   40.9 dBm DR2  =   83.8 dB")
+        << "DR2 = (34.9 + 132.6) / 2";
 
     // "v" from the IP2 field: the cascade, OP1dB chosen, no IP2 column.
     PageRun back;
@@ -576,20 +575,20 @@ TEST(LineupPage, TheSecondOrderViewAndItsIp2Field) {
     back.keys({ch('v'), ch('v'), ch('v'), keys::Left, keys::Left, ch('v')}).run();
     EXPECT_EQ(back.state.view, View::Cascade);
     EXPECT_EQ(back.state.field, Field::OP1dB);
-    EXPECT_EQ(back.at(19, 30, 17), std::string(17, ' ')) << "the chain's IIP2 only in its view";
-    EXPECT_EQ(back.at(23, 4, 16), "DR2  =   83.8 dB");
+    EXPECT_EQ(back.at(19, 28, 52), std::string(52, ' ')) << "the chain's IIP2, OIP2 and DR2 only in their view";
 }
 
-// The IM sum on the settings row: Enter turns it, and the chain's IIP3
-// follows (two stages of OIP3 30 and 40 dBm, G 10 and 20 dB).
+// The IM sum, chosen after the settings (the last, to the left of Pin) and
+// shown below them: Enter turns it, and the chain's IIP3 follows (two stages
+// of OIP3 30 and 40 dBm, G 10 and 20 dB).
 TEST(LineupPage, TheImSumOnTheSettingsRow) {
     PageRun page;
     page.values.B = 10.0f;
     page.state.stages = {{"", 10.0f, 1.0f, std::nullopt, 30.0f}, {"", 20.0f, 1.0f, std::nullopt, 40.0f}};
     page.keys({keys::Down, keys::Down, keys::Left, keys::Enter}).run();
     EXPECT_EQ(page.state.settings.IMsum, calc::ImSum::power);
-    EXPECT_EQ(page.at(18, 70, 8), "IM power");
-    EXPECT_EQ(page.colours(18, 70, 8), std::string(8, '3'));
+    EXPECT_EQ(page.at(19, 1, 20), "   Chain   IM power ");
+    EXPECT_EQ(page.colours(19, 12, 8), std::string(8, '3'));
     EXPECT_EQ(page.at(20, 30, 17), "IIP3 =   10.0 dBm") << "9.979 as a power sum";
     EXPECT_EQ(page.at(27, 4, 62), "IM sum: power, the stages' products add as uncorrelated powers");
     EXPECT_TRUE(page.state.needs_saving());
