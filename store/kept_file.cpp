@@ -438,16 +438,12 @@ bool try_replace(const std::string& path, std::string_view contents, Deadline de
 }  // namespace
 
 KeptFileContents read_kept_file(const std::string& path) {
-    const PathEnd end = walk_path(path);
+    const PathEnd end = walk_path(path, true, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (end.error == ENOENT) return {};
     if (end.error != 0) return unreadable(reason_of(end.error));
-
-    Descriptor file(
-        ::openat(end.directory.get(), end.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) {
-        if (errno == ENOENT) return {};
-        return unreadable(reason_of(errno));
-    }
+    if (end.open_error == ENOENT) return {};
+    if (end.open_error != 0) return unreadable(reason_of(end.open_error));
+    const Descriptor& file = end.file;
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return unreadable(reason_of(errno));
     if (!S_ISREG(status.st_mode)) return unreadable(not_regular);

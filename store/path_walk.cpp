@@ -70,8 +70,19 @@ int open_root() { return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
 }  // namespace
 
-PathEnd walk_path(const std::string& path) {
+PathEnd walk_path(const std::string& path) { return walk_path(path, false, 0); }
+
+PathEnd walk_path(const std::string& path, bool open_last, int open_flags) {
     if (path.empty()) return stopped(ENOENT);
+    // The last component opened as the caller asked; a link there fails
+    // with ELOOP and is then walked as any link is.
+    const auto reached = [open_last, open_flags](Descriptor directory, std::string name) {
+        PathEnd end{std::move(directory), std::move(name), 0, Descriptor(), 0};
+        if (!open_last) return end;
+        end.file = Descriptor(::openat(end.directory.get(), end.name.c_str(), open_flags | O_NOFOLLOW | O_CLOEXEC));
+        if (end.file.get() < 0) end.open_error = errno;
+        return end;
+    };
     Descriptor directory(path.front() == '/' ? open_root() : ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0) return stopped(errno);
     std::deque<std::string> rest;
@@ -82,17 +93,22 @@ PathEnd walk_path(const std::string& path) {
         const std::string name = std::move(rest.front());
         rest.pop_front();
         const bool last = rest.empty();
-        if (last && (name == "." || name == "..")) return {std::move(directory), name, 0};
+        if (last && (name == "." || name == "..")) return reached(std::move(directory), name);
         if (name == "..") {
             Descriptor parent(::openat(directory.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (parent.get() < 0) return stopped(errno);
             directory = std::move(parent);
             continue;
         }
+        if (last && open_last) {
+            PathEnd end = reached(std::move(directory), name);
+            if (end.open_error != ELOOP) return end;
+            directory = std::move(end.directory);
+        }
         Descriptor step(::openat(directory.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (step.get() < 0) {
             // The last name need not exist: a save makes it.
-            if (last && errno == ENOENT) return {std::move(directory), name, 0};
+            if (last && errno == ENOENT) return reached(std::move(directory), name);
             return stopped(errno);
         }
         struct stat status {};
@@ -122,7 +138,7 @@ PathEnd walk_path(const std::string& path) {
             if (rest.empty()) rest.emplace_back(".");  // a link to "/"
             continue;
         }
-        if (last) return {std::move(directory), name, 0};
+        if (last) return reached(std::move(directory), name);
         if (!S_ISDIR(status.st_mode)) return stopped(ENOTDIR);
         directory = std::move(step);
     }
