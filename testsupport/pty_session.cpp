@@ -70,6 +70,9 @@ void PtySession::start(const PtyOptions& options) {
         output_file = open(options.output_file.c_str(), O_WRONLY | O_CLOEXEC);
         if (output_file < 0) throw std::runtime_error("PtySession: cannot open " + options.output_file);
     }
+    // The modes the terminal starts with, taken before the program can set
+    // its own: read after the fork, they would race with its start-up.
+    if (options.keep_terminal) tcgetattr(slave, &modes_at_start_);
     started_us_ = now_us();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("PtySession: fork failed");
@@ -112,7 +115,6 @@ void PtySession::start(const PtyOptions& options) {
     output_pipe_ = output[0];
     if (options.keep_terminal) {
         slave_ = slave;
-        tcgetattr(slave_, &modes_at_start_);
     } else {
         close(slave);
     }
