@@ -89,12 +89,25 @@ bool install() {
     // Every signal that would end the process gives the terminal back first
     // (one inherited as ignored stays ignored); a fault's handler is reset
     // as it runs, so that the same fault again ends the process at once.
+    // Each handler is set in the call that reads what it replaces, with
+    // every signal held back meanwhile: one found ignored is ignored again
+    // (which drops it, had it come) before any can be delivered.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    sigprocmask(SIG_SETMASK, &all, &before);
     for (int number : failure::fatal_signals()) {
-        if (failure::inherited_as_ignored(number)) continue;
         const bool fault = number == SIGSEGV || number == SIGABRT || number == SIGBUS || number == SIGFPE ||
                            number == SIGILL;
-        set_handler(number, on_fatal, fault ? SA_RESETHAND : 0);
+        struct sigaction action {};
+        action.sa_handler = on_fatal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = fault ? SA_RESETHAND : 0;
+        struct sigaction inherited {};
+        if (sigaction(number, &action, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            sigaction(number, &inherited, nullptr);
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     for (int number : {SIGWINCH, SIGTSTP, SIGCONT}) set_handler(number, on_recorded, SA_RESTART);
     // A file-size limit makes saving fail (and the program recover) instead
     // of killing the process; a closed output ends the run as a hang-up does.
