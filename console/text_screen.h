@@ -58,6 +58,9 @@ public:
     void print_line(std::string_view text);
     void new_line();
     CursorPosition cursor_position() const { return cursor_; }
+    // The cells of `other`; this screen's cursor, attribute, viewport and
+    // palette stay as they are.
+    void take_cells(const TextScreen& other) { cells_ = other.cells_; }
     void cursor_back();
 
     // Read access for backends and tests.

@@ -68,10 +68,7 @@ void draw_captions(console::TextScreen& screen, std::span<const Caption> caption
     }
 }
 
-void draw_headings(console::TextScreen& screen, const PageContents& page, const ViewLayout& view) {
-    const Choice* choice = stage_chosen(page.choice, page.stages.size()) ? page.choice : nullptr;
-    draw_captions(screen, input_captions, page.settings);
-    put_at(screen, 4, 2, "#");
+void draw_input_headings(console::TextScreen& screen, const Choice* choice) {
     for (const InputColumn& input : input_columns) {
         if (!shown_in(input, page.view)) continue;
         const bool chosen = choice && choice->field == input.field;
@@ -84,6 +81,13 @@ void draw_headings(console::TextScreen& screen, const PageContents& page, const 
         put_at(screen, 4, input.column.start, input.column.heading);
         screen.set_color(text_attribute);
     }
+}
+
+void draw_headings(console::TextScreen& screen, const PageContents& page, const ViewLayout& view) {
+    const Choice* choice = stage_chosen(page.choice, page.stages.size()) ? page.choice : nullptr;
+    draw_captions(screen, input_captions, page.settings);
+    put_at(screen, 4, 2, "#");
+    draw_input_headings(screen, choice);
     draw_captions(screen, view.captions, page.settings);
     for (const Column& column : view.columns) draw_heading(screen, column, false);
 }
@@ -298,6 +302,17 @@ void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
     console::draw_underline_row(screen);
     static const std::string key_bar = key_bar_text();
     console::put_key_bar(screen, key_bar);
+    screen.set_color(text_attribute);
+}
+
+void draw_lineup_choice(console::TextScreen& screen, const PageContents& page) {
+    screen.set_color(text_attribute);
+    const Choice* choice = stage_chosen(page.choice, page.stages.size()) ? page.choice : nullptr;
+    if (choice) {
+        draw_input_headings(screen, choice);
+        if (choice->stage < page.figures.stages.size()) draw_inputs(screen, choice->stage, page.stages, page.figures, choice);
+    }
+    draw_settings(screen, page);
     screen.set_color(text_attribute);
 }
 

@@ -4,6 +4,7 @@
 #include "lineup/lineup_page.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -293,6 +294,25 @@ private:
     std::vector<Stage> figures_stages_;
     ChainSettings figures_settings_;
     float figures_B_ = 0.0f;
+
+    // The page as last drawn without the choice's marks, for what it was
+    // drawn from: a key that changes none of it (a move) draws the marks
+    // alone over a copy of it.
+    struct DrawnFrom {
+        std::vector<Stage> stages;
+        ChainSettings settings;
+        float B = 0.0f;
+        View view = View::Cascade;
+        std::string status;
+        // The screen's state the drawing starts from.
+        int color = 0;
+        int view_top = 0;
+        int view_bottom = 0;
+        std::array<console::Rgb6, 16> palette{};
+    };
+    bool drawn_from(const DrawnFrom& from) const;
+    std::optional<DrawnFrom> drawn_from_;
+    console::TextScreen drawn_page_;
 };
 
 namespace {
@@ -345,15 +365,43 @@ const Figures& PageLoop::figures() {
     return *figures_;
 }
 
+bool PageLoop::drawn_from(const DrawnFrom& from) const {
+    if (!drawn_from_) return false;
+    const DrawnFrom& drawn = *drawn_from_;
+    return std::bit_cast<std::uint32_t>(drawn.B) == std::bit_cast<std::uint32_t>(from.B) && drawn.view == from.view &&
+           drawn.status == from.status && drawn.color == from.color && drawn.view_top == from.view_top &&
+           drawn.view_bottom == from.view_bottom && drawn.palette == from.palette &&
+           same_stages(drawn.stages, state_.stages) && same_settings(drawn.settings, state_.settings);
+}
+
 void PageLoop::draw() {
     const Figures& figures = this->figures();
     std::string_view status = message_;
     if (status.empty()) status = state_.file_notice;
     if (status.empty() && state_.file_unread() && state_.needs_saving()) status = state_.unsaved_notice;
     if (status.empty()) status = figures.failure;
+    const float B = context_.values.B;
     const Choice choice{state_.chosen, state_.field, state_.setting};
-    draw_lineup_page(screen_, {state_.stages, state_.settings, figures, context_.values.B, state_.view, status,
-                               &choice});
+    const PageContents contents{state_.stages, state_.settings, figures, B, state_.view, status, &choice};
+    // Only the choice's marks depend on the choice: the rest is drawn again
+    // only when what it shows (or the screen it is drawn on) has changed.
+    // (The stages and settings are compared with the state's own.)
+    DrawnFrom from{{}, {}, B, state_.view, std::string(status), screen_.color(), screen_.view_top(),
+                   screen_.view_bottom(), {}};
+    for (int attribute = 0; attribute < 16; ++attribute) from.palette[attribute] = screen_.palette(attribute);
+    if (!drawn_from(from)) {
+        from.stages = state_.stages;
+        from.settings = state_.settings;
+        drawn_from_ = std::move(from);
+        drawn_page_ = screen_;
+        PageContents unmarked = contents;
+        unmarked.choice = nullptr;
+        draw_lineup_page(drawn_page_, unmarked);
+    }
+    console::TextScreen marked = drawn_page_;
+    draw_lineup_choice(marked, contents);
+    screen_ = drawn_page_;
+    screen_.take_cells(marked);
 }
 
 console::PageEnd PageLoop::run() {

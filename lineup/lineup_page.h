@@ -74,6 +74,12 @@ struct PageContents {
 // viewport rows 1 to 28.
 void draw_lineup_page(console::TextScreen& screen, const PageContents& page);
 
+// The marks of `page.choice` alone, drawn over the page as draw_lineup_page
+// draws it without a choice: the input headings, the chosen stage's inputs
+// and the settings row, as draw_lineup_page draws them with it. Nothing
+// else of the page depends on the choice.
+void draw_lineup_choice(console::TextScreen& screen, const PageContents& page);
+
 // The status-row line for the stages driven past their OP1dB or, an ADC,
 // into clipping (headroom below 0), naming the first; empty when there is none.
 std::string compression_line(const std::vector<Stage>& stages, const Figures& figures);

@@ -898,5 +898,97 @@ TEST(LineupPage, AnAmplifierWithoutItsNfSaysSo) {
     EXPECT_EQ(page.at(20, 30, 17), "IIP3 =    5.0 dBm") << "the totals that need no NF stay";
 }
 
+// The page is drawn without the choice once, and the choice's marks alone
+// over it on each move: the cells (characters and attributes) must be those
+// of the page drawn whole with the choice, for every view, every stage and
+// field, and every setting of the settings row.
+console::TextScreen as_the_main_screen_leaves_it() {
+    console::TextScreen screen;
+    screen.open_screen();
+    screen.set_palette(0, 40 * 65536);
+    screen.set_view_rows(1, 28);
+    screen.set_color(7);
+    return screen;
+}
+
+void expect_same_cells(const console::TextScreen& got, const console::TextScreen& wanted) {
+    for (int r = 1; r <= console::screen_rows; ++r) {
+        EXPECT_EQ(got.row_text(r), wanted.row_text(r)) << "row " << r;
+        EXPECT_EQ(got.row_attributes(r), wanted.row_attributes(r)) << "row " << r;
+    }
+}
+
+TEST(LineupPage, TheChoiceAloneDrawnOverThePageIsThePageDrawnWithIt) {
+    struct Lineup {
+        const char* name;
+        std::vector<Stage> stages;
+        ChainSettings settings;
+    };
+    std::vector<Stage> twelve;
+    for (int k = 0; k < 12; ++k) twelve.push_back(receiver[static_cast<std::size_t>(k) % receiver.size()]);
+    const std::vector<Lineup> lineups = {
+        {"empty", {}, {}},
+        {"three, no Pin", three, {}},
+        {"receiver", receiver, receiver_settings()},
+        {"twelve stages", twelve, receiver_settings()},
+    };
+    for (const Lineup& lineup : lineups) {
+        const Figures figures = lineup_figures(lineup.stages, lineup.settings, 10.0f);
+        std::vector<Choice> choices;
+        for (std::size_t k = 0; k < lineup.stages.size(); ++k) {
+            for (const InputColumn& input : input_columns) choices.push_back({k, input.field, Setting::Pin});
+        }
+        for (const SettingCell& cell : setting_cells) choices.push_back({lineup.stages.size(), Field::G, cell.setting});
+        for (const ViewLayout& view : views) {
+            for (const Choice& choice : choices) {
+                SCOPED_TRACE(std::string(lineup.name) + ", " + std::string(view.name) + ", stage " +
+                             std::to_string(choice.stage) + ", field " + std::to_string(static_cast<int>(choice.field)) +
+                             ", setting " + std::to_string(static_cast<int>(choice.setting)));
+                console::TextScreen whole = as_the_main_screen_leaves_it();
+                draw_lineup_page(whole, {lineup.stages, lineup.settings, figures, 10.0f, view.view, "", &choice});
+                console::TextScreen marked = as_the_main_screen_leaves_it();
+                draw_lineup_page(marked, {lineup.stages, lineup.settings, figures, 10.0f, view.view, "", nullptr});
+                draw_lineup_choice(marked, {lineup.stages, lineup.settings, figures, 10.0f, view.view, "", &choice});
+                expect_same_cells(marked, whole);
+                if (::testing::Test::HasFailure()) return;
+            }
+        }
+    }
+}
+
+// Moving about the page, changing the view and a stage: what the page shows
+// after each is the page drawn whole for where the keys left it.
+TEST(LineupPage, MovesViewsAndEditsShowThePageDrawnWhole) {
+    struct Walk {
+        std::vector<KeyPress> keys;
+        std::string typed;  // into the entry the keys open, if any
+        std::vector<KeyPress> then;
+    };
+    const std::vector<Walk> walks = {
+        {{keys::Down, keys::Down, keys::Right, keys::Tab}, "", {}},
+        {{keys::Down, ch('v'), keys::Up, keys::Left, ch('v'), keys::Down}, "", {}},
+        {{keys::Down, keys::Down, keys::Down, keys::Down, keys::Right, keys::Right}, "", {}},
+        {{keys::Down, keys::Enter}, "12\r", {keys::Down, ch('v')}},
+        {{keys::Down, keys::Down, keys::Down, keys::Down, keys::Enter}, "-20\r", {keys::Up, keys::Right}},
+        {{ch('v'), ch('v'), keys::Down, keys::Right, ch('v'), keys::Up}, "", {}},
+    };
+    for (const Walk& walk : walks) {
+        PageRun page;
+        page.values.B = 10.0f;
+        page.state.stages = receiver;
+        page.state.settings = receiver_settings();
+        page.keys(walk.keys);
+        if (!walk.typed.empty()) page.text(walk.typed).keys(walk.then);
+        page.run();
+        const Figures figures = lineup_figures(page.state.stages, page.state.settings, 10.0f);
+        const Choice choice{page.state.chosen, page.state.field, page.state.setting};
+        console::TextScreen whole = as_the_main_screen_leaves_it();
+        draw_lineup_page(whole, {page.state.stages, page.state.settings, figures, 10.0f, page.state.view,
+                                 figures.failure, &choice});
+        SCOPED_TRACE("walk of " + std::to_string(walk.keys.size()) + " keys, chosen " + std::to_string(choice.stage));
+        expect_same_cells(page.shown(), whole);
+    }
+}
+
 }  // namespace
 }  // namespace noimd::lineup
