@@ -58,9 +58,16 @@ public:
     void print_line(std::string_view text);
     void new_line();
     CursorPosition cursor_position() const { return cursor_; }
-    // The cells of `other`; this screen's cursor, attribute, viewport and
-    // palette stay as they are.
-    void take_cells(const TextScreen& other) { cells_ = other.cells_; }
+    // The cursor, attribute, viewport and palette of `other`; this screen's
+    // cells stay as they are.
+    void take_state(const TextScreen& other) {
+        palette_ = other.palette_;
+        cursor_ = other.cursor_;
+        top_ = other.top_;
+        bottom_ = other.bottom_;
+        attribute_ = other.attribute_;
+        open_ = other.open_;
+    }
     void cursor_back();
 
     // Read access for backends and tests.

@@ -398,10 +398,11 @@ void PageLoop::draw() {
         unmarked.choice = nullptr;
         draw_lineup_page(drawn_page_, unmarked);
     }
-    console::TextScreen marked = drawn_page_;
-    draw_lineup_choice(marked, contents);
+    // The marks leave the cursor and attribute elsewhere than the whole
+    // page's drawing does: those are put back as it leaves them.
     screen_ = drawn_page_;
-    screen_.take_cells(marked);
+    draw_lineup_choice(screen_, contents);
+    screen_.take_state(drawn_page_);
 }
 
 console::PageEnd PageLoop::run() {
