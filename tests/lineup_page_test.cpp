@@ -926,8 +926,12 @@ TEST(LineupPage, TheChoiceAloneDrawnOverThePageIsThePageDrawnWithIt) {
     };
     std::vector<Stage> twelve;
     for (int k = 0; k < 12; ++k) twelve.push_back(receiver[static_cast<std::size_t>(k) % receiver.size()]);
+    std::vector<Stage> with_adc = receiver;
+    with_adc.push_back({"ADC", 0.0f, std::nullopt, 30.0f});
+    make_adc(with_adc.back(), 4.0f);
     const std::vector<Lineup> lineups = {
         {"empty", {}, {}},
+        {"receiver and an ADC", with_adc, receiver_settings()},
         {"three, no Pin", three, {}},
         {"receiver", receiver, receiver_settings()},
         {"twelve stages", twelve, receiver_settings()},
