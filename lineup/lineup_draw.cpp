@@ -68,9 +68,9 @@ void draw_captions(console::TextScreen& screen, std::span<const Caption> caption
     }
 }
 
-void draw_input_headings(console::TextScreen& screen, const Choice* choice) {
+void draw_input_headings(console::TextScreen& screen, const Choice* choice, View view) {
     for (const InputColumn& input : input_columns) {
-        if (!shown_in(input, page.view)) continue;
+        if (!shown_in(input, view)) continue;
         const bool chosen = choice && choice->field == input.field;
         if (!input.text) {
             draw_heading(screen, input.column, chosen);
@@ -87,7 +87,7 @@ void draw_headings(console::TextScreen& screen, const PageContents& page, const 
     const Choice* choice = stage_chosen(page.choice, page.stages.size()) ? page.choice : nullptr;
     draw_captions(screen, input_captions, page.settings);
     put_at(screen, 4, 2, "#");
-    draw_input_headings(screen, choice);
+    draw_input_headings(screen, choice, page.view);
     draw_captions(screen, view.captions, page.settings);
     for (const Column& column : view.columns) draw_heading(screen, column, false);
 }
@@ -309,8 +309,9 @@ void draw_lineup_choice(console::TextScreen& screen, const PageContents& page) {
     screen.set_color(text_attribute);
     const Choice* choice = stage_chosen(page.choice, page.stages.size()) ? page.choice : nullptr;
     if (choice) {
-        draw_input_headings(screen, choice);
-        if (choice->stage < page.figures.stages.size()) draw_inputs(screen, choice->stage, page.stages, page.figures, choice);
+        draw_input_headings(screen, choice, page.view);
+        if (choice->stage < page.figures.stages.size())
+            draw_inputs(screen, choice->stage, page.stages, page.figures, choice, page.view);
     }
     draw_settings(screen, page);
     screen.set_color(text_attribute);
