@@ -672,6 +672,15 @@ TEST(LineupPage, TheLastStageAnAdcWithItsInputsOnItsRow) {
     EXPECT_EQ(page.at(23, 4, 17), "Tsys =   775.4 K ");
     EXPECT_EQ(page.at(21, 4, 17), "NF   =    4.27 dB");
 
+    // The level diagram marks the ADC's full scale as another stage's OP1dB.
+    PageRun diagram;
+    diagram.state.stages = page.state.stages;
+    diagram.state.settings = page.state.settings;
+    diagram.keys({ch('v'), ch('v')}).run();
+    EXPECT_EQ(diagram.at(4, 46, 33), " Pout  \xB3 OP1dB/FS  3 IM3  \xF7 noise");
+    const std::string adc_row = diagram.at(10, 45, 36);
+    EXPECT_NE(adc_row.find('\xB3'), std::string::npos) << "the full scale's bar on the ADC's row";
+
     // By its SNR and rate: the NSD worked out, marked s.
     PageRun snr;
     snr.state.stages = page.state.stages;
