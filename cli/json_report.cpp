@@ -60,7 +60,7 @@ std::string optional_number(const std::optional<float>& value) {
 // from the lineup's figure table. Each stage holds its name, its own figures
 // (with "passive" after its NF, "IP3entered" and "IP2entered", the kind
 // entered, after its OIP3 and OIP2), then "output" with the running figures
-// and the levels at its output ("Extrapolated" after the last of them, IM2) and
+// and the levels at its output ("Extrapolated" after IM2) and
 // "shares" with its shares in percent. A figure without a value is null. The
 // IM sum in use follows the settings as "IMsum": "coherent" or "power".
 std::string lineup_member(const LineupRun& lineup) {
