@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -295,9 +296,10 @@ private:
     ChainSettings figures_settings_;
     float figures_B_ = 0.0f;
 
-    // The page as last drawn without the choice's marks, for what it was
-    // drawn from: a key that changes none of it (a move) draws the marks
-    // alone over a copy of it.
+    // The page as last drawn without the choice's marks, in each view, for
+    // what it was drawn from: a key that changes none of it (a move, or "v"
+    // back to a view drawn since the last change) draws the marks alone over
+    // a copy of it.
     struct DrawnFrom {
         std::vector<Stage> stages;
         ChainSettings settings;
@@ -310,9 +312,12 @@ private:
         int view_bottom = 0;
         std::array<console::Rgb6, 16> palette{};
     };
-    bool drawn_from(const DrawnFrom& from) const;
-    std::optional<DrawnFrom> drawn_from_;
-    console::TextScreen drawn_page_;
+    struct DrawnPage {
+        std::optional<DrawnFrom> from;
+        console::TextScreen page;
+    };
+    bool drawn_from(const DrawnPage& drawn, const DrawnFrom& from) const;
+    std::array<DrawnPage, std::size(views)> drawn_{};
 };
 
 namespace {
@@ -365,9 +370,9 @@ const Figures& PageLoop::figures() {
     return *figures_;
 }
 
-bool PageLoop::drawn_from(const DrawnFrom& from) const {
-    if (!drawn_from_) return false;
-    const DrawnFrom& drawn = *drawn_from_;
+bool PageLoop::drawn_from(const DrawnPage& page, const DrawnFrom& from) const {
+    if (!page.from) return false;
+    const DrawnFrom& drawn = *page.from;
     return std::bit_cast<std::uint32_t>(drawn.B) == std::bit_cast<std::uint32_t>(from.B) && drawn.view == from.view &&
            drawn.status == from.status && drawn.color == from.color && drawn.view_top == from.view_top &&
            drawn.view_bottom == from.view_bottom && drawn.palette == from.palette &&
@@ -389,20 +394,21 @@ void PageLoop::draw() {
     DrawnFrom from{{}, {}, B, state_.view, std::string(status), screen_.color(), screen_.view_top(),
                    screen_.view_bottom(), {}};
     for (int attribute = 0; attribute < 16; ++attribute) from.palette[attribute] = screen_.palette(attribute);
-    if (!drawn_from(from)) {
+    DrawnPage& drawn = drawn_[static_cast<std::size_t>(&view_layout(state_.view) - views)];
+    if (!drawn_from(drawn, from)) {
         from.stages = state_.stages;
         from.settings = state_.settings;
-        drawn_from_ = std::move(from);
-        drawn_page_ = screen_;
+        drawn.from = std::move(from);
+        drawn.page = screen_;
         PageContents unmarked = contents;
         unmarked.choice = nullptr;
-        draw_lineup_page(drawn_page_, unmarked);
+        draw_lineup_page(drawn.page, unmarked);
     }
     // The marks leave the cursor and attribute elsewhere than the whole
     // page's drawing does: those are put back as it leaves them.
-    screen_ = drawn_page_;
+    screen_ = drawn.page;
     draw_lineup_choice(screen_, contents);
-    screen_.take_state(drawn_page_);
+    screen_.take_state(drawn.page);
 }
 
 console::PageEnd PageLoop::run() {

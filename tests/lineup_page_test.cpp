@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -977,7 +978,7 @@ TEST(LineupPage, MovesViewsAndEditsShowThePageDrawnWhole) {
         std::string typed;  // into the entry the keys open, if any
         std::vector<KeyPress> then;
     };
-    const std::vector<Walk> walks = {
+    std::vector<Walk> walks = {
         {{keys::Down, keys::Down, keys::Right, keys::Tab}, "", {}},
         {{keys::Down, ch('v'), keys::Up, keys::Left, ch('v'), keys::Down}, "", {}},
         {{keys::Down, keys::Down, keys::Down, keys::Down, keys::Right, keys::Right}, "", {}},
@@ -985,6 +986,18 @@ TEST(LineupPage, MovesViewsAndEditsShowThePageDrawnWhole) {
         {{keys::Down, keys::Down, keys::Down, keys::Down, keys::Enter}, "-20\r", {keys::Up, keys::Right}},
         {{ch('v'), ch('v'), keys::Down, keys::Right, ch('v'), keys::Up}, "", {}},
     };
+    // Round every view and back to those drawn before, with and without an
+    // edit between: a view drawn before the edit is drawn anew.
+    const std::vector<KeyPress> round(std::size(views), ch('v'));
+    std::vector<KeyPress> twice_round = {keys::Down};
+    for (int lap = 0; lap < 2; ++lap) {
+        twice_round.insert(twice_round.end(), round.begin(), round.end());
+        twice_round.push_back(keys::Down);
+    }
+    walks.push_back({twice_round, "", {}});
+    std::vector<KeyPress> before_edit = round;
+    before_edit.insert(before_edit.end(), {ch('v'), keys::Down, keys::Enter});
+    walks.push_back({before_edit, "-3\r", round});
     for (const Walk& walk : walks) {
         PageRun page;
         page.values.B = 10.0f;
