@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "interleaved.h"
+#include "lineup/lineup_columns.h"
 #include "lineup/lineup_file_form.h"
 #include "lower_bound.h"
 #include "model_replay.h"
@@ -171,7 +173,9 @@ void key_figures(int rounds) {
                  {kUp.bytes, kDown.bytes, kRight.bytes, kLeft.bytes}, {}, 24, {}, {}, true});
     c.push_back({"lineup page: Down and Up", {binary_path}, environment(), dir, kF2.bytes,
                  {kDown.bytes, kUp.bytes}, {}, 24, {}, {}, true});
-    c.push_back({"lineup page: v", {binary_path}, environment(), dir, kF2.bytes, {"v", "v", "v"}, {}, 24, {}, {}, true});
+    // Once round every view: the cycle must come back to where it started.
+    c.push_back({"lineup page: v", {binary_path}, environment(), dir, kF2.bytes,
+                 std::vector<std::string>(std::size(noimd::lineup::views), "v"), {}, 24, {}, {}, true});
     // The Enter that opens the entry and the one that stores and recomputes;
     // the digits between are the line editor's echo.
     c.push_back({"lineup page: Enter of an edit", {binary_path}, environment(), dir, kF2.bytes,
