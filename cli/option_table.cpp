@@ -35,27 +35,29 @@ constexpr OptionRow table[] = {
      {{{Id::json}, {Id::csv}, {Id::get}}}},
     {Id::view, "view", 0, "VIEW",
      "with --print --lineup: the page in VIEW, as \"v\" shows\n"
-     "it: cascade (the default), levels or diagram",
+     "it: cascade (the default), levels, diagram or second",
      {{{Id::print}, {Id::lineup, "it is a view of the lineup page"}}},
      {{{Id::json}, {Id::csv}, {Id::svg}, {Id::get}}}},
     {Id::stage, "stage", 0, "SPEC",
      "with --print: one stage of the lineup, in place of the\n"
      "lineup file's, in order (at most 12): SPEC is key=value\n"
      "pairs g, nf, iip3 or oip3, op1db, iip2 or oip2, name (last,\n"
-     "may hold commas), e.g. g=15,nf=1.5,iip3=5,op1db=18,name=LNA; g is\n"
-     "required, nf left out only on a passive stage (g <= 0)",
+     "may hold commas), e.g. g=15,nf=1.5,iip3=5,op1db=18,name=LNA;\n"
+     "g is required, nf left out only on a passive stage (g <= 0);\n"
+     "the last stage may be an ADC: adc=FS with nsd=NSD, or with\n"
+     "snr=SNR,rate=MS/s",
      {{{Id::print}}}},
     {Id::get, "get", 0, "NAME[,NAME...]",
      "with --print: only these figures, one a line, as plain\n"
-     "numbers: any input or result (Pn, IP3i, NFtot, ...) and\n"
-     "the lineup's lineup.NF, ... and stage K's lineup.K.Grun, ...;\n"
+     "numbers: any input or result (Pn, IP3i, NFtot, ...), the\n"
+     "lineup's lineup.NF, ... and stage K's lineup.K.Grun, ...;\n"
      "a figure that cannot be computed leaves its line empty\n"
      "(status 3)",
      {{{Id::print}}},
      {{{Id::json}, {Id::lineup, "name lineup figures as lineup.NAME"}}}},
     {Id::save, "save", 0, nullptr,
      "with --print: save the values afterwards, as F7 does, and\n"
-     "the lineup when --stage or Pin, SNR, Tphys changed it",
+     "the lineup when --stage or a chain setting changed it",
      {{{Id::print}}}},
     {Id::no_file, "no-file", 'n', nullptr,
      "with --print: start from zeros, read no values file and\n"
