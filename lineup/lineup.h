@@ -162,6 +162,10 @@ struct Figures {
 // dynamic ranges and the noise level at each node (in exact decibels).
 // Never raises RunFailure.
 Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B);
+// Whether the reasons for the figures left empty are kept in `missing`:
+// the page shows none of them, and keeping them is most of the work.
+enum class Reasons { kept, left_out };
+Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B, Reasons reasons);
 // With no settings (no Pin, SNR 0, Tphys and Tsrc 290 K).
 Figures lineup_figures(const std::vector<Stage>& stages, float B);
 

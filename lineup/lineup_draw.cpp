@@ -351,7 +351,7 @@ std::optional<FigureCell> figure_cell(const LineupFigure& figure, View view, std
 }
 
 void draw_loaded_lineup(console::TextScreen& screen, const LineupState& state, float B, View view) {
-    const Figures figures = lineup_figures(state.stages, state.settings, B);
+    const Figures figures = lineup_figures(state.stages, state.settings, B, Reasons::left_out);
     draw_lineup_page(screen, {state.stages, state.settings, figures, B, view,
                               state.file_notice.empty() ? std::string_view(figures.failure) : state.file_notice,
                               nullptr});

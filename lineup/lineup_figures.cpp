@@ -294,6 +294,10 @@ void keep_reasons(Figures& figures, const std::vector<Stage>& stages, float B) {
 Figures lineup_figures(const std::vector<Stage>& stages, float B) { return lineup_figures(stages, {}, B); }
 
 Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B) {
+    return lineup_figures(stages, settings, B, Reasons::kept);
+}
+
+Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B, Reasons reasons) {
     Figures figures;
     figures.B = B;
     figures.settings = settings;
@@ -331,7 +335,7 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
         static_cast<CascadeStageResults&>(figures.stages[k]) = running[k];
     }
     if (stages.empty()) {
-        keep_reasons(figures, stages, B);
+        if (reasons == Reasons::kept) keep_reasons(figures, stages, B);
         return figures;
     }
 
@@ -396,7 +400,7 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
         run_total(figures, figures.Sensitivity, "Sensitivity",
                   [&] { return calc::to_single(static_cast<long double>(*figures.Pn) + settings.snr()); });
     }
-    keep_reasons(figures, stages, B);
+    if (reasons == Reasons::kept) keep_reasons(figures, stages, B);
     return figures;
 }
 

@@ -362,7 +362,7 @@ const Figures& PageLoop::figures() {
                       same_settings(figures_settings_, state_.settings) &&
                       std::bit_cast<std::uint32_t>(figures_B_) == std::bit_cast<std::uint32_t>(B);
     if (!same) {
-        figures_ = lineup_figures(state_.stages, state_.settings, B);
+        figures_ = lineup_figures(state_.stages, state_.settings, B, Reasons::left_out);
         figures_stages_ = state_.stages;
         figures_settings_ = state_.settings;
         figures_B_ = B;
