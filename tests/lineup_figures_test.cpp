@@ -16,6 +16,7 @@
 
 #include "calc/formulas/lineup_cascade.h"
 #include "lineup/lineup.h"
+#include "lineup/lineup_figure_table.h"
 
 namespace noimd::lineup {
 namespace {
@@ -772,6 +773,46 @@ TEST(LineupFigures, FailuresOfTheNewFigures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(lineup_figures(c.stages, c.settings, 10.0f).failure, c.failure);
+    }
+}
+
+// The page's figures, worked out without the reasons for the empty ones:
+// every figure and the failure the same bits, no reason kept.
+TEST(LineupFigures, LeavingOutTheReasonsChangesNoFigure) {
+    Stage adc{"ADC", 0.0f, std::nullopt, 20.0f};
+    adc.adc = Adc{-2.0f, std::nullopt, 70.0f, 100.0f};
+    ChainSettings set;
+    set.Pin = -40.0f;
+    set.SNR = 10.0f;
+    set.Tsrc = 50.0f;
+    const std::vector<std::pair<std::vector<Stage>, ChainSettings>> lineups = {
+        {{}, {}},
+        {{{"LNA", 15.0f, 1.5f, 5.0f, std::nullopt, 18.0f, 40.0f}, {"pad", -6.0f, std::nullopt, std::nullopt},
+          {"amp", 20.0f, 5.0f, std::nullopt, 38.0f, 24.0f}, adc},
+         set},
+        {{{"amp", 20.0f, std::nullopt, std::nullopt}, {"mixer", -7.0f, 7.0f, 15.0f}}, set},
+    };
+    for (const auto& [stages, settings] : lineups) {
+        for (const float B : {0.0f, 10.0f}) {
+            const Figures kept = lineup_figures(stages, settings, B);
+            const Figures left_out = lineup_figures(stages, settings, B, Reasons::left_out);
+            EXPECT_EQ(left_out.failure, kept.failure);
+            EXPECT_TRUE(left_out.missing.empty());
+            ASSERT_EQ(left_out.stages.size(), stages.size());
+            for (const LineupFigure& figure : lineup_figure_table) {
+                const std::size_t count = figure.reach == Reach::stage ? stages.size() : 1;
+                for (std::size_t k = 0; k < count; ++k) {
+                    EXPECT_EQ(bits_of(figure_value(figure, stages, left_out, k)),
+                              bits_of(figure_value(figure, stages, kept, k)))
+                        << figure_path(figure, k) << " with " << stages.size() << " stages, B " << B;
+                }
+            }
+            for (std::size_t k = 0; k < stages.size(); ++k) {
+                EXPECT_TRUE(left_out.stages[k].missing.empty());
+                EXPECT_EQ(left_out.stages[k].extrapolated, kept.stages[k].extrapolated);
+                EXPECT_EQ(left_out.stages[k].passive, kept.stages[k].passive);
+            }
+        }
     }
 }
 
