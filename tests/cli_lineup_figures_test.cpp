@@ -12,6 +12,7 @@
 
 #include "cli/command_line.h"
 #include "cli/command_run.h"
+#include "command_line_fixture.h"
 #include "cli/json_report.h"
 #include "console/text_screen.h"
 #include "lineup/lineup_figure_table.h"
@@ -24,23 +25,6 @@ namespace {
 
 using lineup::LineupFigure;
 using lineup::Reach;
-
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Ran run_line(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "noimd");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const CommandOutcome outcome = run_command_line(static_cast<int>(arguments.size()), argv.data());
-    return {outcome.status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-}
 
 std::vector<std::string> split(const std::string& text, const std::string& separator) {
     std::vector<std::string> parts;
@@ -132,8 +116,8 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
             options.insert(options.end(), base.begin(), base.end());
             return options;
         };
-        const Ran json = run_line(with({"--lineup", "--json"}));
-        const Ran csv = run_line(with({"--lineup", "--csv"}));
+        const Ran json = run_command(with({"--lineup", "--json"}));
+        const Ran csv = run_command(with({"--lineup", "--csv"}));
         const LineupJson parts = lineup_json(json.out);
 
         // Every name --get takes for these stages, in one run.
@@ -150,7 +134,7 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
                 names += lineup::figure_path(figure, k);
             }
         }
-        const Ran got = run_line(with({"--get", names}));
+        const Ran got = run_command(with({"--get", names}));
         const std::vector<std::string> lines = split(got.out, "\n");
         ASSERT_EQ(lines.size(), figures.size() + 1) << got.out;
         // Only a figure without a value fails --get, each with its reason.
@@ -234,7 +218,7 @@ TEST(LineupFigureTable, ThePageTheJsonTheCsvAndGetAgree) {
         // A stage past the last: an empty line, why, status 3.
         std::string past = "lineup.";
         past.append(std::to_string(parts.stages.size() + 1)).append(".Pout");
-        const Ran beyond = run_line(with({"--get", "lineup.1.G," + past}));
+        const Ran beyond = run_command(with({"--get", "lineup.1.G," + past}));
         EXPECT_EQ(beyond.out, lines[0].empty() ? "\n\n" : split(got.out, "\n")[0] + "\n\n");
         const std::size_t n = parts.stages.size();
         EXPECT_EQ(beyond.err, "lineup: no stage " + std::to_string(n + 1) + " (" + std::to_string(n) +

@@ -22,6 +22,7 @@
 #include "testsupport/scripted_backend.h"
 #include "cli/command_line.h"
 #include "cli/command_run.h"
+#include "command_line_fixture.h"
 #include "cli/csv_report.h"
 #include "cli/figures.h"
 #include "cli/get_report.h"
@@ -665,24 +666,11 @@ TEST(PrintReport, TheDynamicRangeOnlyFromTwoKnownFigures) {
     }
 }
 
-// The whole command line on its arguments: its status, standard output and
-// standard error.
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
-
+// The whole command line, which in these tests never goes on to the
+// calculator.
 Ran run_line(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "noimd");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const CommandOutcome outcome = run_command_line(static_cast<int>(arguments.size()), argv.data());
-    Ran ran{outcome.status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-    EXPECT_FALSE(outcome.calculator_file);
+    Ran ran = run_command(std::move(arguments));
+    EXPECT_FALSE(ran.runs_calculator);
     return ran;
 }
 

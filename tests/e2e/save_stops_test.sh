@@ -197,38 +197,33 @@ e2e_check "the save ends with status 0" [ $? = 0 ]
 e2e_check "the file is the new line alone" file_is "$DIR/noimd.dat" "$NEW"
 chmod 755 "$DIR"
 
+# A save stopped at the pause $1 (the check $2 names it) while another save
+# runs to its end: both end with status 0, the stopped one says nothing and
+# its contents win, with nothing left beside the file.
+overtaken_save() {
+    printf 'first\n' >"$SIDE/first"
+    printf 'second\n' >"$SIDE/second"
+    NOIMD_TEST_PAUSE=$1 "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/second" 2>"$SIDE/err" &
+    PID=$!
+    e2e_check "$2" stopped "$PID"
+    "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/first"
+    e2e_check "the first save, run meanwhile, ends with status 0" [ $? = 0 ]
+    kill -CONT "$PID"
+    wait "$PID"
+    e2e_check "the second save ends with status 0" [ $? = 0 ]
+    e2e_check "  and says nothing" [ ! -s "$SIDE/err" ]
+    e2e_check "the file is the second save's" cmp -s "$DIR/noimd.dat" "$SIDE/second"
+    e2e_check "nothing beside it" [ "$(entries)" = "noimd.dat " ]
+}
+
 echo "another save's rename between the check of the file and its open: the save takes the new file"
 new_dirs
 dat_line "$KEPT" >"$DIR/noimd.dat"
 give "$DIR/noimd.dat"
-printf 'first\n' >"$SIDE/first"
-printf 'second\n' >"$SIDE/second"
-NOIMD_TEST_PAUSE=checked "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/second" 2>"$SIDE/err" &
-PID=$!
-e2e_check "the second save stops after its check" stopped "$PID"
-"${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/first"
-e2e_check "the first save, run meanwhile, ends with status 0" [ $? = 0 ]
-kill -CONT "$PID"
-wait "$PID"
-e2e_check "the second save ends with status 0" [ $? = 0 ]
-e2e_check "  and says nothing" [ ! -s "$SIDE/err" ]
-e2e_check "the file is the second save's" cmp -s "$DIR/noimd.dat" "$SIDE/second"
-e2e_check "nothing beside it" [ "$(entries)" = "noimd.dat " ]
+overtaken_save checked "the second save stops after its check"
 
 echo "another save makes the file after this one found none: the save replaces it"
 new_dirs
-printf 'first\n' >"$SIDE/first"
-printf 'second\n' >"$SIDE/second"
-NOIMD_TEST_PAUSE=temporary-written "${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/second" 2>"$SIDE/err" &
-PID=$!
-e2e_check "the second save stops with its temporary file written" stopped "$PID"
-"${AS_USER[@]}" "$DRIVER" "$DIR/noimd.dat" <"$SIDE/first"
-e2e_check "the first save, run meanwhile, ends with status 0" [ $? = 0 ]
-kill -CONT "$PID"
-wait "$PID"
-e2e_check "the second save ends with status 0" [ $? = 0 ]
-e2e_check "  and says nothing" [ ! -s "$SIDE/err" ]
-e2e_check "the file is the second save's" cmp -s "$DIR/noimd.dat" "$SIDE/second"
-e2e_check "nothing beside it" [ "$(entries)" = "noimd.dat " ]
+overtaken_save temporary-written "the second save stops with its temporary file written"
 
 e2e_finish
