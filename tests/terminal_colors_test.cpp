@@ -109,6 +109,9 @@ TEST(Colors, SgrParametersPerMode) {
         std::string sgr;
         append_sgr(sgr, row.profile.color_mode, color_key(row.profile, row.colour, row.background), row.background);
         EXPECT_EQ(sgr, row.sgr);
+        EXPECT_EQ(sgr_length(row.profile.color_mode, color_key(row.profile, row.colour, row.background),
+                             row.background),
+                  sgr.size());
     }
 }
 

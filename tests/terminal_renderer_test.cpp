@@ -234,6 +234,70 @@ TEST(Renderer, NeighbouringChangesOnARowAreJoinedCheaply) {
     EXPECT_LE(bytes.size(), 11u) << escaped(bytes) << ": one move, then 3 cells written";
 }
 
+// Rows of text in alternating colours, `length` cells from column 1.
+void striped_rows(TextScreen& screen, int length, char first) {
+    screen.clear_screen();
+    for (int row = 1; row <= 29; ++row) {
+        screen.locate(row, 1);
+        for (int column = 1; column <= length; ++column) {
+            screen.set_color(column / 8 % 2 ? 14 : 7);
+            screen.put_char(static_cast<std::uint8_t>(first + (row + column) % 20));
+        }
+    }
+}
+
+// Where most of the screen changes, a clear and redraw and the difference
+// are both worked out and the shorter is sent: rows cut short with new
+// glyphs, or cut to a few cells, are cheaper drawn anew than overwritten
+// and erased; every glyph changed in the same colours is cheaper as the
+// difference (a clear draws the same and costs its own bytes too), as are
+// rows cut to half that keep their glyphs (an erase a row).
+TEST(Renderer, ABigChangeTakesTheShorterOfTheDifferenceAndAClear) {
+    const struct {
+        const char* name;
+        int length;
+        char first;
+        bool clear;
+    } cases[] = {
+        {"rows cut to half, every glyph changed", 40, 'A', true},
+        {"every glyph changed", 80, 'A', false},
+        {"rows cut to half, the same glyphs", 40, 'a', false},
+        {"rows cut to a few cells, the same glyphs", 3, 'a', true},
+    };
+    for (const ColorSetup& setup : setups) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(setup.name) + ": " + c.name);
+            TextScreen screen;
+            screen.open_screen();
+            Renderer renderer(profile_of(setup.mode, setup.bce), GlyphTable::utf8());
+            renderer.terminal_entered();
+            ReplayTerminal terminal(console::screen_rows, console::screen_columns, setup.bce);
+            striped_rows(screen, 80, 'a');
+            terminal.feed(renderer.frame(screen, CursorMark{}));
+
+            TextScreen after = screen;
+            striped_rows(after, c.length, c.first);
+            // The same change from a terminal known to be blank: a clear
+            // and redraw, less its four bytes of ED.
+            Renderer fresh(profile_of(setup.mode, setup.bce), GlyphTable::utf8());
+            fresh.terminal_entered();
+            TextScreen blank;
+            blank.open_screen();
+            fresh.frame(blank, CursorMark{});
+            const std::size_t redraw = fresh.frame(after, CursorMark{}).size();
+
+            const std::string bytes = renderer.frame(after, CursorMark{});
+            terminal.feed(bytes);
+            expect_shows(terminal, after, setup.mode);
+            const bool cleared = bytes.find("\x1b[2J") != std::string::npos;
+            EXPECT_EQ(cleared, c.clear && setup.bce) << bytes.size() << " bytes";
+            if (setup.bce) {
+                EXPECT_LE(bytes.size(), redraw + 4) << "never more than a clear and redraw";
+            }
+        }
+    }
+}
+
 TEST(Renderer, PaletteChangeResendsExactlyTheCellsOfThatAttribute) {
     for (const ColorSetup& setup : setups) {
         SCOPED_TRACE(setup.name);

@@ -65,6 +65,29 @@ ColorKey color_key(const TerminalProfile& profile, console::Rgb6 colour, bool ba
     return static_cast<ColorKey>(nearest_16(rgb, background && profile.linux_console));
 }
 
+namespace {
+
+std::size_t digits(ColorKey n) {
+    std::size_t count = 1;
+    while (n >= 10) n /= 10, ++count;
+    return count;
+}
+
+}  // namespace
+
+std::size_t sgr_length(ColorMode mode, ColorKey key, bool background) {
+    switch (mode) {
+        case ColorMode::direct_rgb:
+            return 5 + digits(key >> 16 & 0xFF) + 1 + digits(key >> 8 & 0xFF) + 1 + digits(key & 0xFF);
+        case ColorMode::indexed256:
+            return 5 + digits(key);
+        case ColorMode::basic16:
+            break;
+    }
+    const ColorKey base = key < 8 ? (background ? 40 : 30) : (background ? 100 - 8 : 90 - 8);
+    return digits(base + key);
+}
+
 void append_sgr(std::string& out, ColorMode mode, ColorKey key, bool background) {
     switch (mode) {
         case ColorMode::direct_rgb:

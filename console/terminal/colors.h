@@ -1,6 +1,7 @@
 #pragma once
 // Palette entries (6-bit levels) to the colours a terminal can show, and the
 // SGR parameters that select them.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,5 +31,7 @@ using ColorKey = std::uint32_t;
 ColorKey color_key(const TerminalProfile& profile, console::Rgb6 colour, bool background);
 // Appends the SGR parameters (without separators around them) for `key`.
 void append_sgr(std::string& out, ColorMode mode, ColorKey key, bool background);
+// The length of what append_sgr appends.
+std::size_t sgr_length(ColorMode mode, ColorKey key, bool background);
 
 }  // namespace noimd::terminal

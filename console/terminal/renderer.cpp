@@ -10,18 +10,58 @@ namespace {
 using console::screen_columns;
 using console::screen_rows;
 
-std::string csi(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
+// Cursor motions are weighed by their lengths and only the cheapest is
+// built, straight into the frame: a frame is built on every key.
+std::size_t digits(int n) {
+    std::size_t count = 1;
+    while (n >= 10) n /= 10, ++count;
+    return count;
+}
 
-std::string cup(int row, int column) {
-    if (row == 1 && column == 1) return "\x1b[H";
-    if (column == 1) return "\x1b[" + std::to_string(row) + 'H';
-    return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+void append_number(std::string& out, int n) {
+    char text[12];
+    std::size_t length = 0;
+    do text[length++] = static_cast<char>('0' + n % 10), n /= 10;
+    while (n > 0);
+    while (length > 0) out += text[--length];
+}
+
+// CSI n final, the 1 left out.
+std::size_t csi_length(int n) { return n == 1 ? 3 : 3 + digits(n); }
+
+void append_csi(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n != 1) append_number(out, n);
+    out += final;
+}
+
+std::size_t cup_length(int row, int column) {
+    if (row == 1 && column == 1) return 3;
+    if (column == 1) return 3 + digits(row);
+    return 4 + digits(row) + digits(column);
+}
+
+void append_cup(std::string& out, int row, int column) {
+    out += "\x1b[";
+    if (row == 1 && column == 1) {
+        out += 'H';
+        return;
+    }
+    append_number(out, row);
+    if (column != 1) {
+        out += ';';
+        append_number(out, column);
+    }
+    out += 'H';
 }
 
 }  // namespace
 
 Renderer::Renderer(const TerminalProfile& profile, GlyphTable glyphs)
-    : profile_(profile), glyphs_(std::move(glyphs)) {}
+    : profile_(profile), glyphs_(std::move(glyphs)) {
+    for (std::size_t code = 0; code < glyph_lengths_.size(); ++code)
+        glyph_lengths_[code] = glyphs_.bytes(static_cast<std::uint8_t>(code)).size();
+}
 
 void Renderer::set_terminal_size(int rows, int columns) {
     rows = std::min(rows, largest_size);
@@ -93,19 +133,9 @@ std::vector<std::string> Renderer::size_notice_lines(int rows, int columns) {
     return lines;
 }
 
-Renderer::ShownCell Renderer::wanted(const console::TextScreen& screen, int row, int column,
-                                     ColorKey background) const {
-    const console::Cell& cell = screen.cell(row, column);
-    ShownCell want{true, ' ', any_color, background};
-    if (!GlyphTable::is_blank(cell.code)) {
-        want.code = cell.code;
-        want.fg = foreground_[cell.attribute];
-    }
-    return want;
-}
-
 std::string Renderer::frame(const console::TextScreen& screen, const console::CursorMark& mark) {
     out_.clear();
+    out_.reserve(frame_reserve);
     if (terminal_too_small()) {
         if (!notice_shown_) show_notice();
         return std::move(out_);
@@ -124,10 +154,12 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
     draw_screen(screen, mark, background);
     // The clear costs at least its own four bytes and the glyphs it draws.
     if (!profile_.erase_fills_background || out_.size() <= 4 + drawn_glyph_bytes()) return std::move(out_);
+    if (clear_lower_bound(before, background) >= out_.size()) return std::move(out_);
     std::string difference = std::move(out_);
     const Snapshot after_difference = saved();
     restore(before);
     out_.clear();
+    out_.reserve(frame_reserve);
     repaint_background(background);
     draw_screen(screen, mark, background);
     if (difference.size() <= out_.size()) {
@@ -146,10 +178,17 @@ void Renderer::draw_screen(const console::TextScreen& screen, const console::Cur
         std::copy(cells, cells + screen_columns, drawn.begin());
         bool changed = false;
         std::size_t glyph_bytes = 0;
+        const Row& shown = shown_[row];
         for (int column = 1; column <= screen_columns; ++column) {
-            want[column] = wanted(screen, row, column, background);
-            changed = changed || want[column] != shown_[row][column];
-            if (want[column].fg != any_color) glyph_bytes += glyphs_.bytes(want[column].code).size();
+            const console::Cell& cell = cells[column - 1];
+            ShownCell& w = want[column];
+            w = ShownCell{true, ' ', any_color, background};
+            if (!GlyphTable::is_blank(cell.code)) {
+                w.code = cell.code;
+                w.fg = foreground_[cell.attribute];
+                glyph_bytes += glyph_lengths_[cell.code];
+            }
+            changed = changed || w != shown[column];
         }
         drawn_glyph_bytes_[static_cast<std::size_t>(row - 1)] = glyph_bytes;
         if (changed) draw_row(row, want);
@@ -165,6 +204,34 @@ std::size_t Renderer::drawn_glyph_bytes() const {
     std::size_t total = 0;
     for (const std::size_t bytes : drawn_glyph_bytes_) total += bytes;
     return total;
+}
+
+// Counted over the cells as just drawn, in the order a clear draws them:
+// its SGR and the glyphs exactly (after the clear only the foreground
+// changes), a CUP for every row but the first, and for a gap within a row
+// the cheaper of the blanks written again and three bytes, less than any
+// motion forward costs.
+std::size_t Renderer::clear_lower_bound(const Snapshot& from, ColorKey background) const {
+    std::size_t bytes = 4;  // ED
+    if (from.sgr_bg != background) bytes += 3 + sgr_length(profile_.color_mode, background, true);
+    ColorKey fg = from.sgr_fg;
+    bool first = true;
+    for (int row = 1; row <= screen_rows; ++row) {
+        const auto& cells = drawn_[static_cast<std::size_t>(row - 1)];
+        int previous = 0;  // column of the row's last glyph so far
+        for (int column = 1; column <= screen_columns; ++column) {
+            const console::Cell& cell = cells[static_cast<std::size_t>(column - 1)];
+            if (GlyphTable::is_blank(cell.code)) continue;
+            if (previous == 0 && !first) bytes += cup_length(row, column);
+            if (previous != 0) bytes += static_cast<std::size_t>(std::min(column - previous - 1, 3));
+            first = false;
+            previous = column;
+            const ColorKey want = foreground_[cell.attribute];
+            if (want != fg) bytes += 3 + sgr_length(profile_.color_mode, want, false), fg = want;
+            bytes += glyph_lengths_[cell.code];
+        }
+    }
+    return bytes;
 }
 
 Renderer::Snapshot Renderer::saved() const {
@@ -205,7 +272,7 @@ void Renderer::show_notice() {
     out_ += "\x1b[0m\x1b[2J";
     int row = 1;
     for (const std::string& line : size_notice_lines(rows_, columns_)) {
-        out_ += cup(row++, 1);
+        append_cup(out_, row++, 1);
         out_ += line;
     }
     notice_shown_ = true;
@@ -231,7 +298,7 @@ void Renderer::repaint_background(ColorKey background) {
     for (int row = 1; row <= rows_; ++row) {
         const int first = row <= screen_rows ? screen_columns + 1 : 1;
         if (first > columns_) continue;
-        out_ += cup(row, first);
+        append_cup(out_, row, first);
         append_blanks(static_cast<std::size_t>(columns_ - first + 1));
     }
     cursor_known_ = false;
@@ -292,42 +359,48 @@ void Renderer::put_glyph(int row, int column, const ShownCell& cell) {
 }
 
 // The cheapest way from the cursor to (row, column): CUP, CR, BS, CUF, CHA,
-// or writing the unchanged cells in between again.
+// or writing the unchanged cells in between again. On a tie the earlier
+// of these wins.
 void Renderer::move_to(int row, int column, const Row* want) {
     if (cursor_known_ && cursor_row_ == row && cursor_column_ == column) return;
-    std::string best = cup(row, column);
-    bool resend = false;
-    auto consider = [&](std::string candidate) {
-        if (candidate.size() < best.size()) best = std::move(candidate), resend = false;
+    enum class Motion { cup, cha, cr, cr_cuf, bs, cuf, resend } best = Motion::cup;
+    std::size_t best_length = cup_length(row, column);
+    auto consider = [&](Motion motion, std::size_t length) {
+        if (length < best_length) best = motion, best_length = length;
     };
+    const int from = cursor_column_;
     if (cursor_known_ && cursor_row_ == row) {
-        const int from = cursor_column_;
-        consider(csi(column, 'G'));
-        if (column == 1) consider("\r");
-        if (column > 1) {
-            std::string motion(1, '\r');
-            motion += csi(column - 1, 'C');
-            consider(std::move(motion));
-        }
+        consider(Motion::cha, csi_length(column));
+        if (column == 1) consider(Motion::cr, 1);
+        if (column > 1) consider(Motion::cr_cuf, 1 + csi_length(column - 1));
         if (column < from) {
-            consider(std::string(static_cast<std::size_t>(from - column), '\b'));
+            consider(Motion::bs, static_cast<std::size_t>(from - column));
         } else {
-            consider(csi(column - from, 'C'));
+            consider(Motion::cuf, csi_length(column - from));
             if (want != nullptr) {
                 std::size_t cost = 0;
                 bool possible = true;
                 for (int c = from; c < column && possible; ++c) {
                     possible = (*want)[c] == shown_[row][c] && drawable_now(shown_[row][c]);
-                    cost += glyphs_.bytes(shown_[row][c].code).size();
+                    cost += glyph_lengths_[shown_[row][c].code];
                 }
-                if (possible && cost < best.size()) resend = true, best.clear();
+                if (possible && cost < best_length) best = Motion::resend, best_length = cost;
             }
         }
     }
-    if (resend) {
-        for (int c = cursor_column_; c < column; ++c) out_ += glyphs_.bytes(shown_[row][c].code);
-    } else {
-        out_ += best;
+    switch (best) {
+        case Motion::cup: append_cup(out_, row, column); break;
+        case Motion::cha: append_csi(out_, column, 'G'); break;
+        case Motion::cr: out_ += '\r'; break;
+        case Motion::cr_cuf:
+            out_ += '\r';
+            append_csi(out_, column - 1, 'C');
+            break;
+        case Motion::bs: out_.append(static_cast<std::size_t>(from - column), '\b'); break;
+        case Motion::cuf: append_csi(out_, column - from, 'C'); break;
+        case Motion::resend:
+            for (int c = from; c < column; ++c) out_ += glyphs_.bytes(shown_[row][c].code);
+            break;
     }
     cursor_known_ = true;
     cursor_row_ = row;
@@ -335,18 +408,14 @@ void Renderer::move_to(int row, int column, const Row* want) {
 }
 
 void Renderer::set_colors(ColorKey fg, ColorKey bg) {
-    std::string parameters;
-    if (fg != any_color && fg != sgr_fg_) append_sgr(parameters, profile_.color_mode, fg, false), sgr_fg_ = fg;
-    if (bg != sgr_bg_) {
-        if (!parameters.empty()) parameters += ';';
-        append_sgr(parameters, profile_.color_mode, bg, true);
-        sgr_bg_ = bg;
-    }
-    if (!parameters.empty()) {
-        out_ += "\x1b[";
-        out_ += parameters;
-        out_ += 'm';
-    }
+    const bool new_fg = fg != any_color && fg != sgr_fg_;
+    const bool new_bg = bg != sgr_bg_;
+    if (!new_fg && !new_bg) return;
+    out_ += "\x1b[";
+    if (new_fg) append_sgr(out_, profile_.color_mode, fg, false), sgr_fg_ = fg;
+    if (new_fg && new_bg) out_ += ';';
+    if (new_bg) append_sgr(out_, profile_.color_mode, bg, true), sgr_bg_ = bg;
+    out_ += 'm';
 }
 
 void Renderer::show_cursor_mark(const console::CursorMark& mark) {

@@ -56,6 +56,9 @@ public:
 
 private:
     static constexpr ColorKey any_color = 0xFFFFFFFFu;  // a blank cell's foreground
+    // Room made for a frame at once: a full 80 x 30 redraw fits, so the
+    // frame is not grown step by step.
+    static constexpr std::size_t frame_reserve = 8192;
     struct ShownCell {
         bool known = false;
         std::uint8_t code = ' ';
@@ -74,10 +77,13 @@ private:
     // The bytes of the glyphs of the cells drawn that are not blank: what a
     // clear must draw at least.
     std::size_t drawn_glyph_bytes() const;
+    // Fewer bytes than a clear and redraw of the cells just drawn can take,
+    // starting from the modes in `from`: a difference no longer than this
+    // needs no clear built to compare with.
+    std::size_t clear_lower_bound(const Snapshot& from, ColorKey background) const;
 
     void map_palette(const console::TextScreen& screen);
     void draw_screen(const console::TextScreen& screen, const console::CursorMark& mark, ColorKey background);
-    ShownCell wanted(const console::TextScreen& screen, int row, int column, ColorKey background) const;
     void repaint_background(ColorKey background);
     void draw_row(int row, const Row& want);
     void move_to(int row, int column, const Row* want);
@@ -91,6 +97,7 @@ private:
 
     TerminalProfile profile_;
     GlyphTable glyphs_;
+    std::array<std::size_t, 256> glyph_lengths_{};  // glyphs_.bytes(code).size()
     int rows_ = console::screen_rows;
     int columns_ = console::screen_columns;
 
