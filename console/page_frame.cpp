@@ -18,8 +18,8 @@ void put_at(TextScreen& screen, int row, int column, std::string_view text) {
 
 void draw_title_row(TextScreen& screen, std::string_view title, int title_column) {
     screen.set_color(lines_attribute);
-    const std::string shade(1, static_cast<char>(light_shade));
-    for (int column = 1; column <= screen_columns; ++column) print_at(screen, title_row, column, shade);
+    // The row in one run: the title's print_at places the cursor after it.
+    put_at(screen, title_row, 1, std::string(screen_columns, static_cast<char>(light_shade)));
     screen.set_color(title_attribute);
     print_at(screen, title_row, title_column, title);
 }
@@ -27,8 +27,8 @@ void draw_title_row(TextScreen& screen, std::string_view title, int title_column
 void draw_underline_row(TextScreen& screen) {
     screen.set_view_rows(1, screen_rows);
     screen.set_color(lines_attribute);
-    for (int column = 1; column <= screen_columns; ++column) print_at(screen, underline_row, column, "_");
-    screen.set_view_rows(1, underline_row - 1);
+    put_at(screen, underline_row, 1, std::string(screen_columns, '_'));
+    screen.set_view_rows(1, underline_row - 1);  // the cursor to row 1, column 1
 }
 
 void print_key_bar(TextScreen& screen, std::string_view text) {

@@ -77,8 +77,19 @@ void TextScreen::put_char(std::uint8_t code) {
     ++cursor_.column;
 }
 
+// put_char for each character, a row's run at a time.
 void TextScreen::put_text(std::string_view text) {
-    for (char c : text) put_char(static_cast<std::uint8_t>(c));
+    while (!text.empty()) {
+        if (cursor_.column > screen_columns) new_line();
+        const auto room = static_cast<std::size_t>(screen_columns + 1 - cursor_.column);
+        const std::size_t run = std::min(room, text.size());
+        Cell* cell = &cells_[index(cursor_.row, cursor_.column)];
+        for (std::size_t i = 0; i < run; ++i) {
+            cell[i] = Cell{static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(attribute_)};
+        }
+        cursor_.column += static_cast<int>(run);
+        text.remove_prefix(run);
+    }
 }
 
 void TextScreen::print_line(std::string_view text) {

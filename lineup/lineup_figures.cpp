@@ -131,30 +131,39 @@ void run_chain(Figures& figures, const std::vector<CascadeStageResults>& running
     }
 }
 
-template <typename Compute>
-void run_total(Figures& figures, std::optional<float>& total, const char* label, Compute compute) {
+std::string stage_label(std::size_t k) { return "stage " + std::to_string(k + 1); }
+
+// A stage's own figure as a failure names it, "NF of stage 3": put into
+// words only when it fails.
+struct OfStage {
+    const char* figure;
+    std::size_t k;
+};
+std::string label_text(const char* label) { return label; }
+std::string label_text(const OfStage& label) { return std::string(label.figure) + " of " + stage_label(label.k); }
+
+template <typename Label, typename Compute>
+void run_total(Figures& figures, std::optional<float>& total, const Label& label, Compute compute) {
     try {
         total = compute();
     } catch (const RunFailure& failure) {
-        note(figures, label, failure);
+        note(figures, label_text(label), failure);
     }
 }
 
-std::string stage_label(std::size_t k) { return "stage " + std::to_string(k + 1); }
-
 // An ADC's noise in both forms (the other one only with its rate) and its
 // equivalent NF.
-void adc_figures(Figures& figures, const Adc& adc, StageFigures& own, const std::string& of) {
+void adc_figures(Figures& figures, const Adc& adc, StageFigures& own, std::size_t k) {
     if (adc.NSD) {
         own.stage_NSD = adc.NSD;
-        if (adc.rate) run_total(figures, own.stage_ADCSNR, ("ADCSNR" + of).c_str(), [&] {
+        if (adc.rate) run_total(figures, own.stage_ADCSNR, OfStage{"ADCSNR", k}, [&] {
             return calc::adc_snr_of(*adc.NSD, *adc.rate);
         });
     } else if (adc.ADCSNR && adc.rate) {
         own.stage_ADCSNR = adc.ADCSNR;
-        run_total(figures, own.stage_NSD, ("NSD" + of).c_str(), [&] { return calc::adc_nsd_of(*adc.ADCSNR, *adc.rate); });
+        run_total(figures, own.stage_NSD, OfStage{"NSD", k}, [&] { return calc::adc_nsd_of(*adc.ADCSNR, *adc.rate); });
     }
-    if (own.stage_NSD) run_total(figures, own.stage_NF, ("NF" + of).c_str(), [&] {
+    if (own.stage_NSD) run_total(figures, own.stage_NF, OfStage{"NF", k}, [&] {
         return calc::adc_nf_of(adc.FS, *own.stage_NSD);
     });
 }
@@ -167,40 +176,39 @@ void own_figures(Figures& figures, const std::vector<Stage>& stages, const Chain
     for (std::size_t k = 0; k < stages.size(); ++k) {
         const Stage& stage = stages[k];
         StageFigures& own = figures.stages[k];
-        const std::string of = " of " + stage_label(k);
         if (stage.adc) {
-            adc_figures(figures, stage.adc.value(), own, of);
+            adc_figures(figures, stage.adc.value(), own, k);
             if (!own.stage_NSD && figures.failure.empty())
                 figures.failure = "Stage " + std::to_string(k + 1) + ", an ADC, needs its NSD, or its ADCSNR and rate";
         } else if (stage.NF) {
             own.stage_NF = stage.NF;
         } else if (stage.G <= 0.0f) {
             own.passive = true;
-            run_total(figures, own.stage_NF, ("NF" + of).c_str(),
+            run_total(figures, own.stage_NF, OfStage{"NF", k},
                       [&] { return calc::passive_nf_of(stage.G, settings.tphys()); });
         } else if (figures.failure.empty()) {
             figures.failure = "Stage " + std::to_string(k + 1) + " has G above 0 and no NF: an amplifier needs its NF";
         }
         if (stage.IIP3) {
             own.stage_IIP3 = stage.IIP3;
-            run_total(figures, own.stage_OIP3, ("OIP3" + of).c_str(),
+            run_total(figures, own.stage_OIP3, OfStage{"OIP3", k},
                       [&] { return calc::output_ip3_of(*stage.IIP3, stage.G); });
         } else if (stage.OIP3) {
             own.stage_OIP3 = stage.OIP3;
-            run_total(figures, own.stage_IIP3, ("IIP3" + of).c_str(),
+            run_total(figures, own.stage_IIP3, OfStage{"IIP3", k},
                       [&] { return calc::input_ip3_of(*stage.OIP3, stage.G); });
         }
         if (stage.OP1dB) {
-            run_total(figures, own.stage_IP1dB, ("IP1dB" + of).c_str(),
+            run_total(figures, own.stage_IP1dB, OfStage{"IP1dB", k},
                       [&] { return calc::input_p1db_of(*stage.OP1dB, stage.G); });
         }
         if (stage.IIP2) {
             own.stage_IIP2 = stage.IIP2;
-            run_total(figures, own.stage_OIP2, ("OIP2" + of).c_str(),
+            run_total(figures, own.stage_OIP2, OfStage{"OIP2", k},
                       [&] { return calc::output_ip2_of(*stage.IIP2, stage.G); });
         } else if (stage.OIP2) {
             own.stage_OIP2 = stage.OIP2;
-            run_total(figures, own.stage_IIP2, ("IIP2" + of).c_str(),
+            run_total(figures, own.stage_IIP2, OfStage{"IIP2", k},
                       [&] { return calc::input_ip2_of(*stage.OIP2, stage.G); });
         }
     }

@@ -1,7 +1,13 @@
 #include "calc/formulas/lineup_cascade.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "calc/formulas/float_ops.h"
@@ -14,10 +20,65 @@ constexpr float percent = 100.0f;
 constexpr float reference_temperature = 290.0f;  // K, where NF = loss
 constexpr float floor_at_1_kHz = -144.0f;        // dBm, kTB at 290 K in 1 kHz
 
-long double ratio_of(float decibels) { return power(10.0f, decibels / 10.0L); }
+// Results of a pure function of one number, the last ones worked out, kept
+// two a set by the number's hash, the one found or made last in front.
+template <typename Key, std::size_t Sets>
+class KeptResults {
+public:
+    template <typename Work>
+    long double get(Key key, std::uint64_t hash, Work work) {
+        Slot* set = &slots_[2 * (hash % Sets)];
+        if (set[0].known && set[0].key == key) return set[0].value;
+        if (set[1].known && set[1].key == key) {
+            std::swap(set[0], set[1]);
+            return set[0].value;
+        }
+        const long double value = work();  // a failure keeps nothing
+        set[1] = set[0];
+        set[0] = {key, value, true};
+        return value;
+    }
 
-// The lineup's decibels: 10 lg x exactly.
-long double decibels_of(long double ratio) { return 10.0L * common_log(ratio); }
+private:
+    struct Slot {
+        Key key{};
+        long double value = 0.0L;
+        bool known = false;
+    };
+    std::array<Slot, 2 * Sets> slots_{};
+};
+
+// Made on first use, so that a run that works out no lineup pays nothing.
+template <typename Kept>
+Kept& kept_in_thread(std::unique_ptr<Kept>& kept) {
+    if (!kept) kept = std::make_unique<Kept>();
+    return *kept;
+}
+
+// 10^(x/10) in long double is a powl of a few hundred nanoseconds, and a
+// lineup's recompute after one edit meets mostly the same singles again
+// (the stages' NFs and points, the running gains before the edited stage):
+// the ratios are kept by the single's bits, which give the same ratio.
+long double ratio_of(float decibels) {
+    thread_local std::unique_ptr<KeptResults<std::uint32_t, 512>> kept;
+    const auto bits = std::bit_cast<std::uint32_t>(decibels);
+    return kept_in_thread(kept).get(bits, bits * 0x9E3779B97F4A7C15u >> 40,
+                                    [&] { return power(10.0f, decibels / 10.0L); });
+}
+
+// The lineup's decibels: 10 lg x exactly. The logarithms are kept too, by
+// the ratio's value (two positive extended numbers that compare equal have
+// the same bits; 10 lg x of any other fails), so that 10 lg B at every stage
+// and the running totals before the edited stage are worked out once.
+long double decibels_of(long double ratio) {
+    thread_local std::unique_ptr<KeptResults<long double, 512>> kept;
+    std::uint64_t significand = 0;
+    std::uint16_t exponent = 0;
+    std::memcpy(&significand, &ratio, sizeof significand);
+    std::memcpy(&exponent, reinterpret_cast<const char*>(&ratio) + sizeof significand, sizeof exponent);
+    const std::uint64_t hash = (significand ^ (significand >> 29) ^ exponent) * 0x9E3779B97F4A7C15u >> 40;
+    return kept_in_thread(kept).get(ratio, hash, [&] { return 10.0L * common_log(ratio); });
+}
 
 // The linear gain in front of stage k, from the stored running gain of the
 // stage before it. Without that gain (its store failed) nothing after it can
@@ -148,7 +209,7 @@ float output_p1db_of(float IP1dB, float G) { return to_single(static_cast<long d
 
 float passive_nf_of(float G, float Tphys) {
     if (!tphys_acceptable(Tphys)) throw RunFailure(tphys_rule);
-    const long double loss = power(10.0f, -static_cast<long double>(G) / 10.0L);
+    const long double loss = ratio_of(-G);  // -G is exact: 10^(-G/10) as ever
     const long double factor = 1.0L + (loss - 1.0L) * Tphys / reference_temperature;
     return to_single(decibels_of(factor));
 }
