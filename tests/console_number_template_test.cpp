@@ -183,6 +183,36 @@ TEST(NumberTemplate, ExactHalvesRoundAwayFromZero) {
     }
 }
 
+// The texts made are kept: one value through templates that differ only in
+// their literals or field, a template one character past the longest kept,
+// and each text the same again after thousands of others have been made.
+TEST(NumberTemplate, TextsKeptStayTheirOwn) {
+    const std::string longest(31 - 7, '.');
+    const Rendering rows[] = {
+        {"#####.# dB", 2.675f, "    2.7 dB"},
+        {"#####.# dBm", 2.675f, "    2.7 dBm"},
+        {"####.##", 2.675f, "   2.67"},
+        {"###.###", 2.675f, "  2.675"},
+        {"2. NF  =#####.## dB", 2.675f, "2. NF  =    2.67 dB"},
+        {"#####.# dB", -2.675f, "   -2.7 dB"},
+        {"#####.# dB", 0.0f, "    0.0 dB"},
+        {"#####.# dB", -0.0f, "    0.0 dB"},
+        {"no digits", 2.675f, "no digits"},
+    };
+    const std::string kept_template = longest + "####.##";         // 31 characters
+    const std::string unkept_template = "." + longest + "####.##";  // 32
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        expect_renderings(rows);
+        EXPECT_EQ(format_using(kept_template, 2.675f), longest + "   2.67");
+        EXPECT_EQ(format_using(unkept_template, 2.675f), "." + longest + "   2.67");
+        for (int i = 0; i < 5000; ++i) {
+            const float other = static_cast<float>(i) * 0.37f + 100.0f;
+            (void)format_using(rows[static_cast<std::size_t>(i) % std::size(rows)].number_template, other);
+        }
+    }
+}
+
 TEST(NumberTemplate, PrintUsingWritesAtTheCursorAndEndsTheLine) {
     TextScreen screen;
     screen.open_screen();

@@ -81,6 +81,43 @@ TEST(TextScreen, FitRuleAndPendingWrap) {
     }
 }
 
+// A text put at once leaves the screen as its characters put one by one do:
+// within a row, across the pending wrap, through a scroll of the viewport and
+// from row 30, which is outside it.
+TEST(TextScreen, PutTextIsPutCharForEachCharacter) {
+    struct Case {
+        int top, bottom;
+        int row, column;
+        int length;
+    };
+    const Case cases[] = {
+        {1, 29, 5, 10, 20},  {1, 29, 5, 61, 20},  {1, 29, 5, 75, 10},   {1, 29, 28, 70, 100},
+        {1, 29, 29, 1, 250}, {1, 30, 30, 79, 5},  {1, 28, 30, 60, 200}, {10, 10, 10, 3, 170},
+        {1, 29, 7, 80, 1},   {1, 29, 7, 80, 2},   {1, 29, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "viewport " << c.top << "-" << c.bottom << " at " << c.row << ","
+                                        << c.column << " length " << c.length);
+        TextScreen at_once = opened();
+        at_once.set_view_rows(1, 30);
+        for (int row = 1; row <= 30; ++row) at_once.print_line(std::string(80, static_cast<char>('A' + row % 26)));
+        at_once.set_view_rows(c.top, c.bottom);
+        at_once.locate(c.row, c.column);
+        at_once.put_char('<');  // the cursor at column 81 where the cell was the last one
+        at_once.set_color(3);
+        TextScreen one_by_one = at_once;
+        std::string text;
+        for (int i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
+        at_once.put_text(text);
+        for (char ch : text) one_by_one.put_char(static_cast<std::uint8_t>(ch));
+        for (int row = 1; row <= 30; ++row) {
+            EXPECT_EQ(at_once.row_text(row), one_by_one.row_text(row)) << "row " << row;
+            EXPECT_EQ(at_once.row_attributes(row), one_by_one.row_attributes(row)) << "row " << row;
+        }
+        EXPECT_EQ(at_once.cursor_position(), one_by_one.cursor_position());
+    }
+}
+
 TEST(TextScreen, ArgumentChecks) {
     TextScreen screen = opened();
     EXPECT_THROW(screen.set_color(16), RunFailure);

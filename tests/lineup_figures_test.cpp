@@ -115,29 +115,42 @@ const Chain chains[] = {
     // A gain that overflows the extended range: see AFailureLeavesItsFieldsEmptyAndSaysWhy.
 };
 
-TEST(LineupFigures, ChainsMatchTheReference) {
-    for (const Chain& chain : chains) {
-        SCOPED_TRACE(chain.name);
-        const Figures figures = lineup_figures(chain.stages, 10.0f);
-        EXPECT_EQ(figures.failure, "");
-        ASSERT_EQ(figures.stages.size(), chain.running.size());
-        for (std::size_t k = 0; k < chain.running.size(); ++k) {
-            SCOPED_TRACE("stage " + std::to_string(k + 1));
-            const calc::CascadeStageResults& r = figures.stages[k];
-            const std::array<Bits, 5> got{bits_of(r.G), bits_of(r.NF), bits_of(r.IIP3),
-                                          bits_of(r.noise_share), bits_of(r.ip3_share)};
-            EXPECT_EQ(got, chain.running[k]);
-        }
-        const std::array<Bits, 4> totals{bits_of(figures.T), bits_of(figures.OIP3), bits_of(figures.Pn),
-                                         bits_of(figures.DR)};
-        EXPECT_EQ(totals, chain.totals);
-        // The chain's G, NF and IIP3 are the last stage's running totals.
-        EXPECT_EQ(bits_of(figures.G), chain.running.back()[0]);
-        EXPECT_EQ(bits_of(figures.NF), chain.running.back()[1]);
-        EXPECT_EQ(bits_of(figures.IIP3), chain.running.back()[2]);
+void expect_reference(const Chain& chain) {
+    SCOPED_TRACE(chain.name);
+    const Figures figures = lineup_figures(chain.stages, 10.0f);
+    EXPECT_EQ(figures.failure, "");
+    ASSERT_EQ(figures.stages.size(), chain.running.size());
+    for (std::size_t k = 0; k < chain.running.size(); ++k) {
+        SCOPED_TRACE("stage " + std::to_string(k + 1));
+        const calc::CascadeStageResults& r = figures.stages[k];
+        const std::array<Bits, 5> got{bits_of(r.G), bits_of(r.NF), bits_of(r.IIP3),
+                                      bits_of(r.noise_share), bits_of(r.ip3_share)};
+        EXPECT_EQ(got, chain.running[k]);
     }
+    const std::array<Bits, 4> totals{bits_of(figures.T), bits_of(figures.OIP3), bits_of(figures.Pn),
+                                     bits_of(figures.DR)};
+    EXPECT_EQ(totals, chain.totals);
+    // The chain's G, NF and IIP3 are the last stage's running totals.
+    EXPECT_EQ(bits_of(figures.G), chain.running.back()[0]);
+    EXPECT_EQ(bits_of(figures.NF), chain.running.back()[1]);
+    EXPECT_EQ(bits_of(figures.IIP3), chain.running.back()[2]);
 }
 
+TEST(LineupFigures, ChainsMatchTheReference) {
+    for (const Chain& chain : chains) expect_reference(chain);
+}
+
+// The ratios and logarithms worked out are kept between lineups: the
+// reference chains, in the other order, after thousands of lineups of other
+// values (a passive stage's derived NF among them), come out the same.
+TEST(LineupFigures, ChainsMatchTheReferenceAfterOtherLineups) {
+    for (int i = 0; i < 3000; ++i) {
+        const float x = static_cast<float>(i) * 0.013f;
+        (void)lineup_figures({{"", -x, std::nullopt, std::nullopt}, {"", 10.0f + x, 1.0f + x, x, std::nullopt, x}},
+                             10.0f + x);
+    }
+    for (std::size_t c = std::size(chains); c-- > 0;) expect_reference(chains[c]);
+}
 
 // The decibel factor 4.343 makes a ratio turned into dB and back differ from
 // the value by at most its relative offset from 10 / ln 10.
