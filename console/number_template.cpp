@@ -114,12 +114,17 @@ struct KeptText {
 };
 // Two texts a set, the one found or made last in front: a page's few
 // hundred texts (in each of its views) stay kept.
-constexpr std::size_t kept_sets = 1024;
 
+constexpr int kept_set_bits = 10;
+constexpr std::size_t kept_sets = std::size_t{1} << kept_set_bits;
+
+// The template's characters and the value's bits in one number, its top
+// bits after a multiplication by 2^64 over the golden ratio the set.
 std::size_t set_of(std::string_view number_template, std::uint32_t bits) {
-    std::uint32_t hash = bits * 2654435761u;
-    for (char c : number_template) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    return (hash ^ (hash >> 15)) % kept_sets;
+    std::uint32_t characters = 2166136261u;
+    for (char c : number_template) characters = (characters ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    const std::uint64_t key = (std::uint64_t{bits} << 32) | characters;
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kept_set_bits));
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ using console::put_at;
 std::string right_aligned(std::string_view text, int width) {
     const std::size_t w = static_cast<std::size_t>(width);
     if (text.size() >= w) return std::string(text);
-    return std::string(w - text.size(), ' ') + std::string(text);
+    std::string aligned(w, ' ');
+    std::copy(text.begin(), text.end(), aligned.end() - static_cast<std::ptrdiff_t>(text.size()));
+    return aligned;
 }
 
 void put_cell(console::TextScreen& screen, int row, const Column& column, const std::optional<float>& value) {

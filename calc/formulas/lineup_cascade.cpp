@@ -21,13 +21,14 @@ constexpr float reference_temperature = 290.0f;  // K, where NF = loss
 constexpr float floor_at_1_kHz = -144.0f;        // dBm, kTB at 290 K in 1 kHz
 
 // Results of a pure function of one number, the last ones worked out, kept
-// two a set by the number's hash, the one found or made last in front.
-template <typename Key, std::size_t Sets>
+// two a set, the one found or made last in front. The set is the top bits of
+// the key's bits times 2^64 over the golden ratio.
+template <typename Key>
 class KeptResults {
 public:
     template <typename Work>
-    long double get(Key key, std::uint64_t hash, Work work) {
-        Slot* set = &slots_[2 * (hash % Sets)];
+    long double get(Key key, std::uint64_t key_bits, Work work) {
+        Slot* set = &slots_[2 * ((key_bits * 0x9E3779B97F4A7C15u) >> (64 - set_bits))];
         if (set[0].known && set[0].key == key) return set[0].value;
         if (set[1].known && set[1].key == key) {
             std::swap(set[0], set[1]);
@@ -45,7 +46,8 @@ private:
         long double value = 0.0L;
         bool known = false;
     };
-    std::array<Slot, 2 * Sets> slots_{};
+    static constexpr int set_bits = 9;
+    std::array<Slot, std::size_t{2} << set_bits> slots_{};
 };
 
 // Made on first use, so that a run that works out no lineup pays nothing.
@@ -60,9 +62,9 @@ Kept& kept_in_thread(std::unique_ptr<Kept>& kept) {
 // (the stages' NFs and points, the running gains before the edited stage):
 // the ratios are kept by the single's bits, which give the same ratio.
 long double ratio_of(float decibels) {
-    thread_local std::unique_ptr<KeptResults<std::uint32_t, 512>> kept;
+    thread_local std::unique_ptr<KeptResults<std::uint32_t>> kept;
     const auto bits = std::bit_cast<std::uint32_t>(decibels);
-    return kept_in_thread(kept).get(bits, bits * 0x9E3779B97F4A7C15u >> 40,
+    return kept_in_thread(kept).get(bits, bits,
                                     [&] { return power(10.0f, decibels / 10.0L); });
 }
 
@@ -71,13 +73,13 @@ long double ratio_of(float decibels) {
 // the same bits; 10 lg x of any other fails), so that 10 lg B at every stage
 // and the running totals before the edited stage are worked out once.
 long double decibels_of(long double ratio) {
-    thread_local std::unique_ptr<KeptResults<long double, 512>> kept;
+    thread_local std::unique_ptr<KeptResults<long double>> kept;
     std::uint64_t significand = 0;
     std::uint16_t exponent = 0;
     std::memcpy(&significand, &ratio, sizeof significand);
     std::memcpy(&exponent, reinterpret_cast<const char*>(&ratio) + sizeof significand, sizeof exponent);
-    const std::uint64_t hash = (significand ^ (significand >> 29) ^ exponent) * 0x9E3779B97F4A7C15u >> 40;
-    return kept_in_thread(kept).get(ratio, hash, [&] { return 10.0L * common_log(ratio); });
+    return kept_in_thread(kept).get(ratio, significand ^ (significand >> 32) ^ exponent,
+                                    [&] { return 10.0L * common_log(ratio); });
 }
 
 // The linear gain in front of stage k, from the stored running gain of the
