@@ -4,7 +4,9 @@
 // m, so its expansion is finite (at most about 110 significant digits); it
 // is built in exact integer arithmetic, without printf, so that no library rounding
 // enters before the program's own.
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace noimd::console {
 
@@ -32,5 +34,17 @@ inline constexpr int text_digits = 16;
 
 // exact_digits, rounded half up to text_digits.
 DecimalDigits text_digits_of(float magnitude);
+
+// text_digits_of in place, without the heap: the same digits (at most
+// text_digits of them) and point, for a text made at every drawing.
+struct TextDigits {
+    std::array<char, text_digits> digits{};
+    int size = 0;
+    int point = 0;
+    std::string_view view() const { return {digits.data(), static_cast<std::size_t>(size)}; }
+};
+TextDigits text_digits_in_place(float magnitude);
+// round_half_up of the same digits.
+void round_half_up(TextDigits& number, int kept);
 
 }  // namespace noimd::console

@@ -15,15 +15,16 @@ namespace {
 
 // The digit at `index` of the digit string, where the string is taken as
 // padded with zeros on both sides.
-char digit_at(const DecimalDigits& number, int index) {
-    if (index < 0 || index >= static_cast<int>(number.digits.size())) return '0';
+char digit_at(const TextDigits& number, int index) {
+    if (index < 0 || index >= number.size) return '0';
     return number.digits[static_cast<std::size_t>(index)];
 }
 
 // "ddd.ddd": `integer_digits` digits from the front of the string, then the
 // point and `decimals` digits (no point when there are no decimals).
-std::string digits_with_point(const DecimalDigits& number, int first, int integer_digits, int decimals) {
+std::string digits_with_point(const TextDigits& number, int first, int integer_digits, int decimals) {
     std::string text;
+    text.reserve(static_cast<std::size_t>(integer_digits + 1 + decimals));
     for (int i = 0; i < integer_digits; ++i) text += digit_at(number, first + i);
     if (decimals > 0) text += '.';
     for (int i = 0; i < decimals; ++i) text += digit_at(number, first + integer_digits + i);
@@ -41,10 +42,10 @@ std::string render_field(const DigitField& field, float value) {
     const int S = negative ? 1 : 0;
     const std::string sign = negative ? "-" : "";
 
-    DecimalDigits shown = text_digits_of(value);
-    const DecimalDigits significant = shown;
+    TextDigits shown = text_digits_in_place(value);
+    const TextDigits significant = shown;
     round_half_up(shown, shown.point + D);
-    const int K = shown.digits.empty() ? 0 : std::max(shown.point, 0);
+    const int K = shown.size == 0 ? 0 : std::max(shown.point, 0);
 
     if (S + K <= I) {
         // The integer digits start at index point - K; below 1 that is a single "0".
@@ -57,7 +58,7 @@ std::string render_field(const DigitField& field, float value) {
 
     // One integer position stays reserved for the sign, so there are P.
     const int P = std::max(I - 1, 1);
-    DecimalDigits mantissa = significant;
+    TextDigits mantissa = significant;
     round_half_up(mantissa, P + D);
     const int X = mantissa.point - P;
     std::string exponent = std::to_string(X < 0 ? -X : X);

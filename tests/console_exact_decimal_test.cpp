@@ -72,5 +72,44 @@ TEST(ExactDecimal, TextDigitsAreTheExactValueHalfUpAtSixteen) {
     EXPECT_EQ(text_digits_of(0.1f).digits, "1000000014901161");
 }
 
+// The digits in place are text_digits_of's, and so is their rounding: short
+// and long expansions, a tie and a carry at the seventeenth digit, trailing
+// zeros, the ends of the single range.
+TEST(ExactDecimal, TextDigitsInPlaceAreTextDigitsOf) {
+    const float values[] = {0.0f,
+                            1.0f,
+                            -2.5f,
+                            0.1f,
+                            0.5f,
+                            1024.0f,
+                            16777216.0f,
+                            std::ldexp(1.0f, -24),
+                            std::ldexp(16777215.0f, -24),  // 0.99999994...
+                            std::ldexp(1.0f, -149),
+                            std::ldexp(16777215.0f, 104),  // the largest single
+                            std::ldexp(1.0f, 40),
+                            9.999999e-5f,
+                            12.3456f,
+                            -174.0f};
+    for (const float value : values) {
+        SCOPED_TRACE(value);
+        const DecimalDigits expected = text_digits_of(value);
+        const TextDigits in_place = text_digits_in_place(value);
+        EXPECT_EQ(in_place.view(), expected.digits);
+        EXPECT_EQ(in_place.point, expected.point);
+        for (const int kept : {-1, 0, 1, 3, 7, 15, 16}) {
+            SCOPED_TRACE(kept);
+            DecimalDigits rounded = expected;
+            round_half_up(rounded, kept);
+            TextDigits rounded_in_place = in_place;
+            round_half_up(rounded_in_place, kept);
+            EXPECT_EQ(rounded_in_place.view(), rounded.digits);
+            if (!rounded.digits.empty()) {
+                EXPECT_EQ(rounded_in_place.point, rounded.point);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace noimd::console
