@@ -1,11 +1,6 @@
 #include "console/number_template.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <memory>
-#include <utility>
 
 #include "console/exact_decimal.h"
 
@@ -87,66 +82,13 @@ std::optional<DigitField> find_digit_field(std::string_view number_template) {
     return field;
 }
 
-namespace {
-
-std::string formatted(std::string_view number_template, float value) {
+std::string format_using(std::string_view number_template, float value) {
     const std::optional<DigitField> field = find_digit_field(number_template);
     if (!field) return std::string(number_template);
     std::string text(number_template.substr(0, field->start));
     text += render_field(*field, value);
     text += number_template.substr(field->start + field->width());
     return text;
-}
-
-// A page of figures formats the same values again at every drawing, and the
-// exact digits of each cost more than the rest of the frame: the texts last
-// made are kept by their template and the value's bits. The text is a pure
-// function of the two, so what is kept is what would be made.
-constexpr std::size_t kept_template_limit = 31;
-struct KeptText {
-    std::uint32_t bits = 0;
-    std::uint8_t size = 0;  // of the template; 0: the slot is empty
-    std::array<char, kept_template_limit> number_template{};
-    std::string text;
-
-    bool holds(std::string_view number_template_, std::uint32_t bits_) const {
-        return bits == bits_ && std::string_view(number_template.data(), size) == number_template_;
-    }
-};
-// Two texts a set, the one found or made last in front: a page's few
-// hundred texts (in each of its views) stay kept.
-
-constexpr int kept_set_bits = 10;
-constexpr std::size_t kept_sets = std::size_t{1} << kept_set_bits;
-
-// The template's characters and the value's bits in one number, its top
-// bits after a multiplication by 2^64 over the golden ratio the set.
-std::size_t set_of(std::string_view number_template, std::uint32_t bits) {
-    std::uint32_t characters = 2166136261u;
-    for (char c : number_template) characters = (characters ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    const std::uint64_t key = (std::uint64_t{bits} << 32) | characters;
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kept_set_bits));
-}
-
-}  // namespace
-
-std::string format_using(std::string_view number_template, float value) {
-    if (number_template.empty() || number_template.size() > kept_template_limit) {
-        return formatted(number_template, value);
-    }
-    // Made on the first use, so that a run that formats nothing pays nothing.
-    thread_local std::unique_ptr<KeptText[]> kept;
-    if (!kept) kept = std::make_unique<KeptText[]>(2 * kept_sets);
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    KeptText* set = &kept[2 * set_of(number_template, bits)];
-    if (set[0].holds(number_template, bits)) return set[0].text;
-    std::swap(set[0], set[1]);
-    if (set[0].holds(number_template, bits)) return set[0].text;
-    set[0].text = formatted(number_template, value);
-    set[0].bits = bits;
-    set[0].size = static_cast<std::uint8_t>(number_template.size());
-    std::copy(number_template.begin(), number_template.end(), set[0].number_template.begin());
-    return set[0].text;
 }
 
 void print_using(TextScreen& screen, std::string_view number_template, float value) {

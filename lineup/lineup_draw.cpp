@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/kept_texts.h"
 #include "console/number_template.h"
 #include "console/page_frame.h"
 #include "lineup/lineup_columns.h"
@@ -220,9 +221,21 @@ void draw_totals(console::TextScreen& screen, const Figures& figures, float B) {
 
 }  // namespace
 
+namespace {
+
+// The page's texts, made again at every drawing after a change: most cells
+// keep their values, and a drawing makes each of theirs once. Made at the
+// first drawing, so that a run that never opens the page pays nothing.
+std::string kept_text(std::string_view number_template, float value) {
+    thread_local console::KeptTexts kept;
+    return kept.text(number_template, value);
+}
+
+}  // namespace
+
 std::string cell_text(std::string_view digit_field, const std::optional<float>& value, int width) {
     if (!value) return std::string(static_cast<std::size_t>(width), ' ');
-    const std::string text = console::format_using(digit_field, *value);
+    const std::string text = kept_text(digit_field, *value);
     if (text.size() > static_cast<std::size_t>(width)) {
         // A number too wide for its cell: '%' and stars fill the cell.
         std::string overflow(static_cast<std::size_t>(width), '*');
@@ -241,7 +254,7 @@ std::string view_cell_text(const Column& column, const std::optional<float>& val
 }
 
 std::string total_text(std::string_view number_template, const std::optional<float>& value) {
-    if (value) return console::format_using(number_template, *value);
+    if (value) return kept_text(number_template, *value);
     const std::optional<console::DigitField> field = console::find_digit_field(number_template);
     std::string text(number_template);
     if (field) text.replace(field->start, field->width(), field->width(), ' ');

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/kept_texts.h"
 #include "console/number_template.h"
 #include "console/text_screen.h"
 
@@ -11,6 +12,7 @@ using noimd::console::CursorPosition;
 using noimd::console::DigitField;
 using noimd::console::find_digit_field;
 using noimd::console::format_using;
+using noimd::console::KeptTexts;
 using noimd::console::print_using;
 using noimd::console::TextScreen;
 
@@ -183,11 +185,12 @@ TEST(NumberTemplate, ExactHalvesRoundAwayFromZero) {
     }
 }
 
-// The texts made are kept: one value through templates that differ only in
-// their literals or field, a template one character past the longest kept,
-// and each text the same again after thousands of others have been made.
+// Texts kept (KeptTexts) are format_using's: one value through templates
+// that differ only in their literals or field, a template one character past
+// the longest kept, and each text the same again after thousands of others
+// have been made.
 TEST(NumberTemplate, TextsKeptStayTheirOwn) {
-    const std::string longest(31 - 7, '.');
+    const std::string longest(23 - 7, '.');
     const Rendering rows[] = {
         {"#####.# dB", 2.675f, "    2.7 dB"},
         {"#####.# dBm", 2.675f, "    2.7 dBm"},
@@ -197,18 +200,30 @@ TEST(NumberTemplate, TextsKeptStayTheirOwn) {
         {"#####.# dB", -2.675f, "   -2.7 dB"},
         {"#####.# dB", 0.0f, "    0.0 dB"},
         {"#####.# dB", -0.0f, "    0.0 dB"},
+        {"#.#", 1.0e30f, "% 1.0E+30"},
         {"no digits", 2.675f, "no digits"},
     };
-    const std::string kept_template = longest + "####.##";         // 31 characters
-    const std::string unkept_template = "." + longest + "####.##";  // 32
+    const std::string kept_template = longest + "####.##";         // 23 characters
+    const std::string unkept_template = "." + longest + "####.##";  // 24
+    KeptTexts kept;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         expect_renderings(rows);
-        EXPECT_EQ(format_using(kept_template, 2.675f), longest + "   2.67");
-        EXPECT_EQ(format_using(unkept_template, 2.675f), "." + longest + "   2.67");
+        for (const Rendering& row : rows) {
+            EXPECT_EQ(kept.text(row.number_template, row.value), row.expected) << row.number_template;
+        }
+        EXPECT_EQ(kept.text(kept_template, 2.675f), longest + "   2.67");
+        EXPECT_EQ(kept.text(unkept_template, 2.675f), "." + longest + "   2.67");
         for (int i = 0; i < 5000; ++i) {
             const float other = static_cast<float>(i) * 0.37f + 100.0f;
-            (void)format_using(rows[static_cast<std::size_t>(i) % std::size(rows)].number_template, other);
+            const char* number_template = rows[static_cast<std::size_t>(i) % std::size(rows)].number_template;
+            (void)format_using(number_template, other);
+            EXPECT_EQ(kept.text(number_template, other), format_using(number_template, other));
+        }
+        // One value through two thousand templates: some share a set.
+        for (int i = 0; i < 2000; ++i) {
+            const std::string number_template = "##.## " + std::to_string(i);
+            EXPECT_EQ(kept.text(number_template, 2.675f), " 2.67 " + std::to_string(i));
         }
     }
 }

@@ -46,7 +46,7 @@ private:
         long double value = 0.0L;
         bool known = false;
     };
-    static constexpr int set_bits = 9;
+    static constexpr int set_bits = 8;
     std::array<Slot, std::size_t{2} << set_bits> slots_{};
 };
 

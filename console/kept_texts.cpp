@@ -1,0 +1,40 @@
+#include "console/kept_texts.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "console/number_template.h"
+
+namespace noimd::console {
+
+KeptTexts::KeptTexts() : kept_(std::size_t{2} << set_bits, Kept{}) {}
+
+std::string KeptTexts::text(std::string_view number_template, float value) {
+    if (number_template.empty() || number_template.size() > template_limit) {
+        return format_using(number_template, value);
+    }
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t characters = 2166136261u;
+    for (char c : number_template) characters = (characters ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    const std::uint64_t key = (std::uint64_t{bits} << 32) | characters;
+    Kept* set = &kept_[2 * static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - set_bits))];
+    const auto holds = [&](const Kept& k) {
+        return k.template_size != 0 && k.bits == bits &&
+               std::string_view(k.number_template.data(), k.template_size) == number_template;
+    };
+    if (!holds(set[0]) && holds(set[1])) std::swap(set[0], set[1]);
+    if (holds(set[0])) return {set[0].text.data(), set[0].text_size};
+    std::string made = format_using(number_template, value);
+    if (made.size() > text_limit) return made;
+    set[1] = set[0];
+    Kept& slot = set[0];
+    slot.bits = bits;
+    slot.template_size = static_cast<std::uint8_t>(number_template.size());
+    slot.text_size = static_cast<std::uint8_t>(made.size());
+    std::copy(number_template.begin(), number_template.end(), slot.number_template.begin());
+    std::copy(made.begin(), made.end(), slot.text.begin());
+    return made;
+}
+
+}  // namespace noimd::console

@@ -1,0 +1,37 @@
+#pragma once
+// Number texts kept by their template and value: a page that formats the
+// same few hundred values at every drawing makes each text once. A text is a
+// pure function of the two (format_using), so what is kept is what would be
+// made.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace noimd::console {
+
+class KeptTexts {
+public:
+    KeptTexts();
+    // format_using(number_template, value), made at most once while kept.
+    std::string text(std::string_view number_template, float value);
+
+private:
+    // A template or text too long to keep is made every time.
+    static constexpr std::size_t template_limit = 23;
+    static constexpr std::size_t text_limit = 33;
+    struct Kept {
+        std::uint32_t bits;
+        std::uint8_t template_size;  // 0: the slot is empty
+        std::uint8_t text_size;
+        std::array<char, template_limit> number_template;
+        std::array<char, text_limit> text;
+    };
+    // Two texts a set, the one found or made last in front; the set is the
+    // top bits of a hash of the template and the value's bits.
+    static constexpr int set_bits = 9;
+    std::vector<Kept> kept_;
+};
+
+}  // namespace noimd::console
