@@ -27,6 +27,14 @@ constexpr std::string_view title = " RX Lineup: Cascaded Gain, NF and IP3 ";
 // Without a line end: the cells of the right half reach column 80.
 using console::put_at;
 
+// The page's texts, made again at every drawing after a change: most cells
+// keep their values, and a drawing makes each of theirs once. Made at the
+// first drawing, so that a run that never opens the page pays nothing.
+std::string kept_text(std::string_view number_template, float value) {
+    thread_local console::KeptTexts kept;
+    return kept.text(number_template, value);
+}
+
 std::string right_aligned(std::string_view text, int width) {
     const std::size_t w = static_cast<std::size_t>(width);
     if (text.size() >= w) return std::string(text);
@@ -217,18 +225,6 @@ void draw_totals(console::TextScreen& screen, const Figures& figures, float B) {
             &total.figure == &chain_figure("B") ? B : figure_value(total.figure, {}, figures);
         put_at(screen, totals_row + total.row, total.column, total_text(total.figure.label, value));
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The page's texts, made again at every drawing after a change: most cells
-// keep their values, and a drawing makes each of theirs once. Made at the
-// first drawing, so that a run that never opens the page pays nothing.
-std::string kept_text(std::string_view number_template, float value) {
-    thread_local console::KeptTexts kept;
-    return kept.text(number_template, value);
 }
 
 }  // namespace
