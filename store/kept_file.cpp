@@ -448,11 +448,19 @@ KeptFileContents read_kept_file(const std::string& path) {
     if (::fstat(file.get(), &status) != 0) return unreadable(reason_of(errno));
     if (!S_ISREG(status.st_mode)) return unreadable(not_regular);
 
-    // One byte more than the bound tells a file that is longer.
+    // One byte more than the bound tells a file that is longer. The buffer
+    // starts at the size the file had (plus that byte) and grows only for a
+    // file that grows meanwhile: a short file costs no 64 KiB of zeros.
+    constexpr std::size_t most = kept_file_bound + 1;
+    const auto size_seen = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
     KeptFileContents result;
-    result.contents.resize(kept_file_bound + 1);
+    result.contents.resize(std::min(size_seen, kept_file_bound) + 1);
     std::size_t have = 0;
-    while (have < result.contents.size()) {
+    for (;;) {
+        if (have == result.contents.size()) {
+            if (have == most) break;
+            result.contents.resize(std::min(2 * have, most));
+        }
         const ssize_t got = ::read(file.get(), result.contents.data() + have, result.contents.size() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return unreadable(reason_of(errno));

@@ -97,6 +97,8 @@ bool install() {
     sigfillset(&all);
     sigprocmask(SIG_SETMASK, &all, &before);
     for (int number : failure::fatal_signals()) {
+        // Ignored below in any case.
+        if (number == SIGXFSZ || number == SIGPIPE) continue;
         const bool fault = number == SIGSEGV || number == SIGABRT || number == SIGBUS || number == SIGFPE ||
                            number == SIGILL;
         struct sigaction action {};

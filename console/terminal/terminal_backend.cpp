@@ -12,6 +12,8 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "console/glyphs.h"
 #include "console/terminal/key_decoder.h"
@@ -52,6 +54,11 @@ public:
     // The error of a write that failed for another reason than a hang-up
     // (a full disk, a pipe closed early), or 0.
     int write_error() const { return write_error_; }
+
+    // Bytes that go out in front of the next write: at the start the enter
+    // sequence and the start-up query, written with the first frame in one
+    // write.
+    void hold(std::string_view bytes) { held_ += bytes; }
 
     void present(const console::TextScreen& screen, const console::CursorMark& mark) override {
         last_screen_ = screen;
@@ -99,7 +106,8 @@ public:
         signals::set_answer_outstanding(true);
         // The device attributes query comes last: every terminal answers
         // it, and answers in the order asked.
-        send(std::string(session_.meta_mode_query()) + std::string(KittyKeyboard::detection_query));
+        hold(session_.meta_mode_query());
+        hold(KittyKeyboard::detection_query);
         decide_by_ms_ = now_ms() + KittyKeyboard::answer_wait_ms;
     }
 
@@ -107,6 +115,8 @@ public:
     // a moment and read, so that the shell does not get it. (Restoring
     // discards pending input as well while one is owed.)
     void finish() {
+        // A run that drew nothing still entered and asked.
+        if (!held_.empty()) send({});
         if (!kitty_.answer_outstanding()) return;
         const std::int64_t give_up_at = now_ms() + answer_wait_at_exit_ms;
         console::KeyQueue discarded;
@@ -280,7 +290,10 @@ private:
     // it quietly; any other failure is kept for the message at the end.
     void send(const std::string& bytes) {
         if (output_lost_) return;
-        if (!console::write_all(STDOUT_FILENO, bytes)) {
+        const std::string& all = held_.empty() ? bytes : held_.append(bytes);
+        const bool written = console::write_all(STDOUT_FILENO, all);
+        held_.clear();
+        if (!written) {
             const int error = errno;
             if (!(output_is_tty_ && error == EIO)) write_error_ = error;
             output_lost_ = input_ended_ = true;
@@ -300,6 +313,7 @@ private:
     bool held_from_before_ = false;  // the decoder's held-back bytes predate the wait
     bool flags_pushed_ = false;
     std::int64_t decide_by_ms_ = 0;  // the keyboard protocol query's answer is awaited until then
+    std::string held_;    // written in front of the next write
     std::string buffer_;  // redirected input not yet handed out
     std::size_t next_byte_ = 0;
     std::optional<console::TextScreen> last_screen_;
@@ -346,9 +360,10 @@ int run_in_terminal(const std::function<int(console::ConsoleBackend&)>& program)
 
     Renderer renderer(detected.profile, utf8 ? GlyphTable::utf8() : GlyphTable::current_locale());
     TerminalSession session(detected.profile, input_is_tty, output_is_tty);
-    session.take();
+    const std::string enter = session.take_unwritten();
     renderer.terminal_entered();
     TerminalBackend backend(session, renderer, decoder, input_is_tty, output_is_tty);
+    backend.hold(enter);
     // Answers come back through the input: only ask when it is the terminal.
     if (input_is_tty && output_is_tty) backend.ask_keyboard_protocol();
     const int status = program(backend);

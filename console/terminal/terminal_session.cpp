@@ -40,7 +40,9 @@ TerminalSession::TerminalSession(const TerminalProfile& profile, bool input_is_t
 
 TerminalSession::~TerminalSession() { give_back(); }
 
-void TerminalSession::take() {
+void TerminalSession::take() { console::write_all(STDOUT_FILENO, take_unwritten()); }
+
+std::string TerminalSession::take_unwritten() {
     if (tty_fd_ >= 0) {
         termios raw = saved_;
         raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
@@ -59,7 +61,7 @@ void TerminalSession::take() {
     signals::rearm();
     std::string enter = enter_;
     if (meta_mode_switched_) enter += MetaMode::on;
-    console::write_all(STDOUT_FILENO, enter);
+    return enter;
 }
 
 std::string_view TerminalSession::meta_mode_query() const { return has_meta_mode_ ? MetaMode::query : ""; }

@@ -41,6 +41,10 @@ public:
     // Raw mode (TCSANOW, so keys typed during start-up are kept) and the
     // enter sequence. Also used to take the terminal again after a stop.
     void take();
+    // The same, with the enter sequence handed back instead of written, for
+    // the caller to write in front of what follows (at the start: the first
+    // frame, in one write).
+    std::string take_unwritten();
     // The restore string in one write, then the saved termios. Idempotent.
     void give_back();
 
