@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/terminal/colors.h"
 
@@ -45,6 +46,41 @@ TEST(Colors, Nearest256IsFromTheCubeOrTheGreyRampNeverTheThemeColours) {
         EXPECT_EQ(index, row.index);
         EXPECT_GE(index, 16);
     }
+}
+
+// Every colour a palette can hold, against the plain search of the 240
+// entries (the first of two as near wins).
+TEST(Colors, Nearest256IsTheNearestOfAllTwoHundredAndFortyEntries) {
+    const int cube[6] = {0, 95, 135, 175, 215, 255};
+    std::vector<Rgb8> entries;
+    for (int index = 16; index < 256; ++index) {
+        const int n = index - 16;
+        const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+        entries.push_back(index >= 232 ? Rgb8{grey, grey, grey}
+                                       : Rgb8{static_cast<std::uint8_t>(cube[n / 36]),
+                                              static_cast<std::uint8_t>(cube[n / 6 % 6]),
+                                              static_cast<std::uint8_t>(cube[n % 6])});
+    }
+    auto searched = [&](Rgb8 c) {
+        int best = 0, best_distance = 1 << 30;
+        for (int i = 0; i < 240; ++i) {
+            const Rgb8 e = entries[static_cast<std::size_t>(i)];
+            const int d = (c.red - e.red) * (c.red - e.red) + (c.green - e.green) * (c.green - e.green) +
+                          (c.blue - e.blue) * (c.blue - e.blue);
+            if (d < best_distance) best = i, best_distance = d;
+        }
+        return 16 + best;
+    };
+    int wrong = 0;
+    for (std::uint8_t r = 0; r < 64; ++r)
+        for (std::uint8_t g = 0; g < 64; ++g)
+            for (std::uint8_t b = 0; b < 64; ++b) {
+                const Rgb8 c = to_rgb8({r, g, b});
+                if (nearest_256(c) != searched(c) && ++wrong <= 5)
+                    ADD_FAILURE() << int(r) << "," << int(g) << "," << int(b) << ": " << nearest_256(c)
+                                  << " instead of " << searched(c);
+            }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Colors, Nearest16ByRgbInAnsiOrder) {

@@ -11,15 +11,20 @@ int distance(Rgb8 a, Rgb8 b) {
     return red * red + green * green + blue * blue;
 }
 
-Rgb8 entry_256(int index) {
-    static constexpr std::array<std::uint8_t, 6> cube = {0, 95, 135, 175, 215, 255};
-    if (index >= 232) {
-        const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
-        return {grey, grey, grey};
+constexpr std::array<int, 6> cube_levels = {0, 95, 135, 175, 215, 255};
+
+// The cube's nearest level to `value` (the lower of two as near) and its
+// squared distance.
+struct Level {
+    int step, distance;
+};
+Level nearest_level(int value) {
+    Level best{0, std::numeric_limits<int>::max()};
+    for (int step = 0; step < 6; ++step) {
+        const int gap = value - cube_levels[static_cast<std::size_t>(step)];
+        if (gap * gap < best.distance) best = {step, gap * gap};
     }
-    const int n = index - 16;
-    return {cube[static_cast<std::size_t>(n / 36)], cube[static_cast<std::size_t>(n / 6 % 6)],
-            cube[static_cast<std::size_t>(n % 6)]};
+    return best;
 }
 
 // PC colour order (blue before red) to ANSI order (red before blue).
@@ -32,11 +37,19 @@ Rgb8 to_rgb8(console::Rgb6 colour) {
     return {level(colour.red), level(colour.green), level(colour.blue)};
 }
 
+// The distance to a cube entry is the sum of one term per channel, so the
+// nearest entry has each channel's nearest level, and the lowest index among
+// entries as near has each channel's lower level. Every cube index is below
+// the grey ramp's: a grey wins only when strictly nearer.
 int nearest_256(Rgb8 colour) {
-    int best = 16, best_distance = std::numeric_limits<int>::max();
-    for (int index = 16; index < 256; ++index) {
-        const int d = distance(colour, entry_256(index));
-        if (d < best_distance) best = index, best_distance = d;
+    const Level red = nearest_level(colour.red), green = nearest_level(colour.green),
+                blue = nearest_level(colour.blue);
+    int best = 16 + 36 * red.step + 6 * green.step + blue.step;
+    int best_distance = red.distance + green.distance + blue.distance;
+    for (int step = 0; step < 24; ++step) {
+        const auto grey = static_cast<std::uint8_t>(8 + 10 * step);
+        const int d = distance(colour, {grey, grey, grey});
+        if (d < best_distance) best = 232 + step, best_distance = d;
     }
     return best;
 }

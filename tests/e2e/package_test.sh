@@ -218,8 +218,9 @@ compile=$(compile_of "$work/flags-debian")
 for flag in -fstack-protector-strong -D_FORTIFY_SOURCE= -fPIE; do
   [ "$(count "$flag" "$compile")" -eq 1 ] || fail "with Debian's flags, $flag is not there once: $compile"
 done
+# (The built program is a static PIE where the C library has that form.)
 link=$(link_of "$work/flags-debian")
-for flag in '-z,relro' '-z,now' ' -pie'; do
+for flag in '-z,relro' '-z,now' ' -\(static-\)\{0,1\}pie'; do
   [ "$(count "$flag" "$link")" -eq 1 ] || fail "with Debian's flags, $flag is not there once: $link"
 done
 compile=$(compile_of "$work/flags-debug")
