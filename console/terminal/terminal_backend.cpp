@@ -56,7 +56,8 @@ public:
     int write_error() const { return write_error_; }
 
     // Bytes that go out in front of the next write: at the start the enter
-    // sequence, written with the first frame in one write.
+    // sequence and the start-up query, written with the first frame in one
+    // write.
     void hold(std::string_view bytes) { held_ += bytes; }
 
     void present(const console::TextScreen& screen, const console::CursorMark& mark) override {
@@ -104,11 +105,9 @@ public:
         kitty_.asked();
         signals::set_answer_outstanding(true);
         // The device attributes query comes last: every terminal answers
-        // it, and answers in the order asked. They go out behind the next
-        // write (the first frame's), so that the frame is whole before an
-        // answer can come.
-        trailing_ += session_.meta_mode_query();
-        trailing_ += KittyKeyboard::detection_query;
+        // it, and answers in the order asked.
+        hold(session_.meta_mode_query());
+        hold(KittyKeyboard::detection_query);
         decide_by_ms_ = now_ms() + KittyKeyboard::answer_wait_ms;
     }
 
@@ -117,7 +116,7 @@ public:
     // discards pending input as well while one is owed.)
     void finish() {
         // A run that drew nothing still entered and asked.
-        if (!held_.empty() || !trailing_.empty()) send({});
+        if (!held_.empty()) send({});
         if (!kitty_.answer_outstanding()) return;
         const std::int64_t give_up_at = now_ms() + answer_wait_at_exit_ms;
         console::KeyQueue discarded;
@@ -291,10 +290,9 @@ private:
     // it quietly; any other failure is kept for the message at the end.
     void send(const std::string& bytes) {
         if (output_lost_) return;
-        const std::string& all = held_.empty() && trailing_.empty() ? bytes : held_.append(bytes).append(trailing_);
+        const std::string& all = held_.empty() ? bytes : held_.append(bytes);
         const bool written = console::write_all(STDOUT_FILENO, all);
         held_.clear();
-        trailing_.clear();
         if (!written) {
             const int error = errno;
             if (!(output_is_tty_ && error == EIO)) write_error_ = error;
@@ -316,7 +314,6 @@ private:
     bool flags_pushed_ = false;
     std::int64_t decide_by_ms_ = 0;  // the keyboard protocol query's answer is awaited until then
     std::string held_;    // written in front of the next write
-    std::string trailing_;  // written after the next write
     std::string buffer_;  // redirected input not yet handed out
     std::size_t next_byte_ = 0;
     std::optional<console::TextScreen> last_screen_;
