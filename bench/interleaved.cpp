@@ -1,5 +1,7 @@
 #include "interleaved.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,29 @@ double median_of(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The CPU every contestant runs on, and the harness on another: where the
+// scheduler puts a process decides much of its wake-up time, so a program
+// and its floor placed differently by chance would give ratios that differ
+// from run to run. -1: one CPU only, nothing pinned.
+int contestant_cpu() {
+    static const int cpu = [] {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return -1;
+        int first = -1, second = -1;
+        for (int c = 0; c < CPU_SETSIZE && second < 0; ++c) {
+            if (!CPU_ISSET(c, &allowed)) continue;
+            (first < 0 ? first : second) = c;
+        }
+        cpu_set_t harness;
+        CPU_ZERO(&harness);
+        CPU_SET(first, &harness);
+        sched_setaffinity(0, sizeof harness, &harness);
+        return second;
+    }();
+    return cpu;
+}
+
 std::unique_ptr<PtySession> open_session(const std::vector<std::string>& argv,
                                          const std::vector<std::string>& environment,
                                          const std::string& directory, bool answer_queries) {
@@ -26,7 +51,15 @@ std::unique_ptr<PtySession> open_session(const std::vector<std::string>& argv,
     options.clean_environment = true;
     options.directory = directory;
     options.answer_device_attributes = answer_queries;
-    return std::make_unique<PtySession>(options);
+    const int cpu = contestant_cpu();
+    auto session = std::make_unique<PtySession>(options);
+    if (cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(session->pid(), sizeof one, &one);
+    }
+    return session;
 }
 
 // A contestant's session and what each key of its cycle brings back.
@@ -132,8 +165,12 @@ void run_start_rounds(std::vector<StartContestant>& contestants, int rounds) {
             c.frame_bytes = start == 0 ? bytes : std::min(c.frame_bytes, bytes);
         }
     }
+    // Each round begins with the next contestant: a program's exit (vim's
+    // takes longest) slows whichever starts right after it, and so each is
+    // that one as often as the others.
     for (int round = 0; round < rounds; ++round) {
-        for (StartContestant& c : contestants) {
+        for (std::size_t turn = 0; turn < contestants.size(); ++turn) {
+            StartContestant& c = contestants[(static_cast<std::size_t>(round) + turn) % contestants.size()];
             auto session = open_session(c.argv, c.environment, c.directory, c.answer_queries);
             session->read_until([&] { return session->output().size() >= c.frame_bytes; },
                                 std::chrono::milliseconds(3000));
