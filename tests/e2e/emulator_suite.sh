@@ -196,6 +196,13 @@ dat_is() {
     return 1
 }
 
+# The key the shell read after the program, in hex, is $2.
+typed_is() {
+    [ "$(cat "$1" 2>/dev/null)" = "$2" ] && return 0
+    echo "    the shell read (hex): $(cat "$1" 2>/dev/null)" >&2
+    return 1
+}
+
 emu_suite() {
     local title="$1" mode="$2" resize="$3" dir before start
     shift 3
@@ -223,7 +230,7 @@ emu_suite() {
     shell_as_before "$dir" 1 "$before"
     emu_type q
     e2e_wait_file "$dir/typed.1"
-    e2e_check "a key typed at the shell afterwards is plain text" [ "$(cat "$dir/typed.1")" = 71 ]
+    e2e_check "a key typed at the shell afterwards is plain text" typed_is "$dir/typed.1" 71
 
     echo "  Ctrl+C in an entry"
     e2e_wait_file "$dir/ready.2" && emu_wait_settled
