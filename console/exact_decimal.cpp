@@ -91,6 +91,19 @@ void drop_trailing_zeros(TextDigits& number) {
     while (number.size > 0 && number.digits[static_cast<std::size_t>(number.size - 1)] == '0') --number.size;
 }
 
+// One unit added at the last digit kept: trailing nines carry, and all nines
+// become a 1 a place further up.
+void round_up(TextDigits& number) {
+    while (number.size > 0 && number.digits[static_cast<std::size_t>(number.size - 1)] == '9') --number.size;
+    if (number.size == 0) {
+        number.digits[0] = '1';
+        number.size = 1;
+        ++number.point;
+    } else {
+        ++number.digits[static_cast<std::size_t>(number.size - 1)];
+    }
+}
+
 }  // namespace
 
 // The first text_digits + 1 digits decide: the rounding looks at the first
@@ -117,16 +130,7 @@ TextDigits text_digits_in_place(float magnitude) {
     const bool up = taken > text_digits && first[text_digits] >= '5';
     number.size = std::min(taken, text_digits);
     std::copy(first.begin(), first.begin() + number.size, number.digits.begin());
-    if (up) {
-        while (number.size > 0 && number.digits[static_cast<std::size_t>(number.size - 1)] == '9') --number.size;
-        if (number.size == 0) {
-            number.digits[0] = '1';
-            number.size = 1;
-            ++number.point;
-        } else {
-            ++number.digits[static_cast<std::size_t>(number.size - 1)];
-        }
-    }
+    if (up) round_up(number);
     drop_trailing_zeros(number);
     return number;
 }
@@ -139,16 +143,7 @@ void round_half_up(TextDigits& number, int kept) {
     }
     const bool up = number.digits[static_cast<std::size_t>(kept)] >= '5';
     number.size = kept;
-    if (up) {
-        while (number.size > 0 && number.digits[static_cast<std::size_t>(number.size - 1)] == '9') --number.size;
-        if (number.size == 0) {
-            number.digits[0] = '1';
-            number.size = 1;
-            ++number.point;
-        } else {
-            ++number.digits[static_cast<std::size_t>(number.size - 1)];
-        }
-    }
+    if (up) round_up(number);
     drop_trailing_zeros(number);
 }
 

@@ -80,6 +80,12 @@ ColorKey color_key(const TerminalProfile& profile, console::Rgb6 colour, bool ba
 
 namespace {
 
+// 30-37 and 90-97 for the foreground, 40-47 and 100-107 for the background.
+ColorKey basic_sgr_number(ColorKey key, bool background) {
+    const ColorKey base = key < 8 ? (background ? 40 : 30) : (background ? 100 - 8 : 90 - 8);
+    return base + key;
+}
+
 std::size_t digits(ColorKey n) {
     std::size_t count = 1;
     while (n >= 10) n /= 10, ++count;
@@ -97,8 +103,7 @@ std::size_t sgr_length(ColorMode mode, ColorKey key, bool background) {
         case ColorMode::basic16:
             break;
     }
-    const ColorKey base = key < 8 ? (background ? 40 : 30) : (background ? 100 - 8 : 90 - 8);
-    return digits(base + key);
+    return digits(basic_sgr_number(key, background));
 }
 
 void append_sgr(std::string& out, ColorMode mode, ColorKey key, bool background) {
@@ -115,8 +120,7 @@ void append_sgr(std::string& out, ColorMode mode, ColorKey key, bool background)
         case ColorMode::basic16:
             break;
     }
-    const ColorKey base = key < 8 ? (background ? 40 : 30) : (background ? 100 - 8 : 90 - 8);
-    out += std::to_string(base + key);
+    out += std::to_string(basic_sgr_number(key, background));
 }
 
 }  // namespace noimd::terminal
