@@ -1,7 +1,9 @@
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 namespace noimd::terminal {
@@ -144,14 +146,14 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
     const ColorKey background = background_;
     if (!screen_known_ || background != screen_background_) {
         repaint_background(background);
-        draw_screen(screen, mark, background);
+        draw_screen(screen, mark);
         return std::move(out_);
     }
     // A change of most of the screen may cost less as a clear and the cells
     // drawn anew: both are built, the shorter is sent. (Only where erasing
     // takes the background colour: elsewhere a clear costs every cell.)
     const Snapshot before = saved();
-    draw_screen(screen, mark, background);
+    draw_screen(screen, mark);
     // The clear costs at least its own four bytes and the glyphs it draws.
     if (!profile_.erase_fills_background || out_.size() <= 4 + drawn_glyph_bytes()) return std::move(out_);
     if (clear_lower_bound(before, background) >= out_.size()) return std::move(out_);
@@ -161,7 +163,7 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
     out_.clear();
     out_.reserve(frame_reserve);
     repaint_background(background);
-    draw_screen(screen, mark, background);
+    draw_screen(screen, mark);
     if (difference.size() <= out_.size()) {
         restore(after_difference);
         out_ = std::move(difference);
@@ -169,12 +171,15 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
     return std::move(out_);
 }
 
-void Renderer::draw_screen(const console::TextScreen& screen, const console::CursorMark& mark, ColorKey background) {
+// Rows are compared as bytes: a cell is its two bytes and nothing else.
+static_assert(std::has_unique_object_representations_v<console::Cell>);
+
+void Renderer::draw_screen(const console::TextScreen& screen, const console::CursorMark& mark) {
     Row want;
     for (int row = 1; row <= screen_rows; ++row) {
         auto& drawn = drawn_[static_cast<std::size_t>(row - 1)];
         const console::Cell* cells = &screen.cell(row, 1);
-        if (drawn_valid_ && std::equal(drawn.begin(), drawn.end(), cells)) continue;
+        if (drawn_valid_ && std::memcmp(drawn.data(), cells, sizeof drawn) == 0) continue;
         std::copy(cells, cells + screen_columns, drawn.begin());
         bool changed = false;
         std::size_t glyph_bytes = 0;
@@ -182,10 +187,10 @@ void Renderer::draw_screen(const console::TextScreen& screen, const console::Cur
         for (int column = 1; column <= screen_columns; ++column) {
             const console::Cell& cell = cells[column - 1];
             ShownCell& w = want[column];
-            w = ShownCell{true, ' ', any_color, background};
+            w = ShownCell{' ', 0, background_index_, true};
             if (!GlyphTable::is_blank(cell.code)) {
                 w.code = cell.code;
-                w.fg = foreground_[cell.attribute];
+                w.fg = foreground_index_[cell.attribute];
                 glyph_bytes += glyph_lengths_[cell.code];
             }
             changed = changed || w != shown[column];
@@ -262,8 +267,47 @@ void Renderer::map_palette(const console::TextScreen& screen) {
         foreground_[static_cast<std::size_t>(attribute)] = color_key(profile_, colour, false);
     }
     background_ = color_key(profile_, screen.palette(0), true);
+    make_color_room(foreground_.size() + 1);
+    for (std::size_t attribute = 0; attribute < foreground_.size(); ++attribute)
+        foreground_index_[attribute] = color_index(foreground_[attribute]);
+    background_index_ = color_index(background_);
     palette_mapped_ = true;
     drawn_valid_ = false;
+}
+
+std::uint8_t Renderer::color_index(ColorKey key) {
+    const auto found = std::find(colors_.begin(), colors_.end(), key);
+    if (found != colors_.end()) return static_cast<std::uint8_t>(found - colors_.begin());
+    colors_.push_back(key);
+    return static_cast<std::uint8_t>(colors_.size() - 1);
+}
+
+// Room for `needed` more colours: the table keeps those the shown cells
+// still use, renumbered. Should even those not leave room, the cells are
+// taken as unknown, which only costs them being written again.
+void Renderer::make_color_room(std::size_t needed) {
+    constexpr std::size_t most = 256;
+    if (colors_.size() + needed <= most) return;
+    std::array<bool, most> used{};
+    used[0] = true;
+    for (const Row& row : shown_)
+        for (const ShownCell& cell : row) used[cell.fg] = used[cell.bg] = true;
+    std::array<std::uint8_t, most> renumbered{};
+    std::vector<ColorKey> kept;
+    for (std::size_t i = 0; i < colors_.size(); ++i) {
+        if (!used[i]) continue;
+        renumbered[i] = static_cast<std::uint8_t>(kept.size());
+        kept.push_back(colors_[i]);
+    }
+    if (kept.size() + needed > most) {
+        for (Row& row : shown_) row.fill(ShownCell{});
+        colors_.assign(1, any_color);
+        drawn_valid_ = false;
+        return;
+    }
+    for (Row& row : shown_)
+        for (ShownCell& cell : row) cell.fg = renumbered[cell.fg], cell.bg = renumbered[cell.bg];
+    colors_ = std::move(kept);
 }
 
 void Renderer::show_notice() {
@@ -292,7 +336,7 @@ void Renderer::repaint_background(ColorKey background) {
     screen_known_ = true;
     drawn_valid_ = false;
     notice_shown_ = false;
-    const ShownCell cleared{profile_.erase_fills_background, ' ', any_color, background};
+    const ShownCell cleared{' ', 0, color_index(background), profile_.erase_fills_background};
     for (auto& row : shown_) row.fill(cleared);
     if (profile_.erase_fills_background) return;
     for (int row = 1; row <= rows_; ++row) {
@@ -320,8 +364,8 @@ void Renderer::append_blanks(std::size_t count) {
 }
 
 bool Renderer::drawable_now(const ShownCell& cell) const {
-    if (!cell.known || cell.bg != sgr_bg_) return false;
-    return cell.fg == any_color || cell.fg == sgr_fg_;
+    if (!cell.known || colors_[cell.bg] != sgr_bg_) return false;
+    return cell.fg == 0 || colors_[cell.fg] == sgr_fg_;
 }
 
 void Renderer::draw_row(int row, const Row& want) {
@@ -337,13 +381,13 @@ void Renderer::draw_row(int row, const Row& want) {
         // Blanks to the end of the row: one EL, when that beats writing them.
         if (profile_.erase_fills_background && column >= blank_tail && last_changed - column + 1 > 3) {
             move_to(row, column, &want);
-            set_colors(any_color, want[column].bg);
+            set_colors(any_color, colors_[want[column].bg]);
             out_ += "\x1b[K";
             for (int c = column; c <= screen_columns; ++c) shown[c] = want[c];
             return;
         }
         move_to(row, column, &want);
-        set_colors(want[column].fg, want[column].bg);
+        set_colors(colors_[want[column].fg], colors_[want[column].bg]);
         put_glyph(row, column, want[column]);
     }
 }

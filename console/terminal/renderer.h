@@ -5,6 +5,7 @@
 // the cheapest cursor motions. Pure: bytes come back as a string.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,12 +60,15 @@ private:
     // Room made for a frame at once: a full 80 x 30 redraw fits, so the
     // frame is not grown step by step.
     static constexpr std::size_t frame_reserve = 8192;
+    // A cell as the terminal shows it, its colours as indices into
+    // `colors_`: four bytes, compared at once, so that a row of them is
+    // looked through quickly and takes little room.
     struct ShownCell {
-        bool known = false;
         std::uint8_t code = ' ';
-        ColorKey fg = any_color;
-        ColorKey bg = any_color;
-        bool operator==(const ShownCell&) const = default;
+        std::uint8_t fg = 0;  // 0: any_color
+        std::uint8_t bg = 0;
+        bool known = false;
+        bool operator==(const ShownCell& other) const { return std::memcmp(this, &other, sizeof other) == 0; }
     };
     using Row = std::array<ShownCell, console::screen_columns + 1>;  // index 1..80
 
@@ -83,7 +87,9 @@ private:
     std::size_t clear_lower_bound(const Snapshot& from, ColorKey background) const;
 
     void map_palette(const console::TextScreen& screen);
-    void draw_screen(const console::TextScreen& screen, const console::CursorMark& mark, ColorKey background);
+    std::uint8_t color_index(ColorKey key);
+    void make_color_room(std::size_t needed);
+    void draw_screen(const console::TextScreen& screen, const console::CursorMark& mark);
     void repaint_background(ColorKey background);
     void draw_row(int row, const Row& want);
     void move_to(int row, int column, const Row* want);
@@ -112,6 +118,12 @@ private:
     // when the screen's palette differs from the one they were found for.
     std::array<ColorKey, 16> foreground_{};
     ColorKey background_ = any_color;
+    // Every colour a shown cell refers to, each once; entry 0 is any_color.
+    // Made room in when a new palette needs it, by keeping only the colours
+    // shown cells still use.
+    std::vector<ColorKey> colors_{any_color};
+    std::array<std::uint8_t, 16> foreground_index_{};  // foreground_ in colors_
+    std::uint8_t background_index_ = 0;
     std::array<console::Rgb6, 16> mapped_palette_{};
     bool palette_mapped_ = false;
     // The screen's cells as the last frame drew them. While `drawn_valid_`
