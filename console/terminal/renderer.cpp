@@ -176,27 +176,33 @@ static_assert(std::has_unique_object_representations_v<console::Cell>);
 
 void Renderer::draw_screen(const console::TextScreen& screen, const console::CursorMark& mark) {
     Row want;
+    const ShownCell blank{' ', 0, background_index_, true};
     for (int row = 1; row <= screen_rows; ++row) {
         auto& drawn = drawn_[static_cast<std::size_t>(row - 1)];
         const console::Cell* cells = &screen.cell(row, 1);
         if (drawn_valid_ && std::memcmp(drawn.data(), cells, sizeof drawn) == 0) continue;
         std::copy(cells, cells + screen_columns, drawn.begin());
-        bool changed = false;
-        std::size_t glyph_bytes = 0;
+        RowSummary& summary = summaries_[static_cast<std::size_t>(row - 1)];
+        summary.counted = false;
+        summary.glyph_bytes = 0;
         const Row& shown = shown_[row];
+        int first_changed = 0, last_changed = 0, last_glyph = 0;
         for (int column = 1; column <= screen_columns; ++column) {
             const console::Cell& cell = cells[column - 1];
             ShownCell& w = want[column];
-            w = ShownCell{' ', 0, background_index_, true};
+            w = blank;
             if (!GlyphTable::is_blank(cell.code)) {
                 w.code = cell.code;
                 w.fg = foreground_index_[cell.attribute];
-                glyph_bytes += glyph_lengths_[cell.code];
+                summary.glyph_bytes += glyph_lengths_[cell.code];
+                last_glyph = column;
             }
-            changed = changed || w != shown[column];
+            if (w != shown[column]) {
+                if (first_changed == 0) first_changed = column;
+                last_changed = column;
+            }
         }
-        drawn_glyph_bytes_[static_cast<std::size_t>(row - 1)] = glyph_bytes;
-        if (changed) draw_row(row, want);
+        if (last_changed != 0) draw_row(row, want, first_changed, last_changed, last_glyph + 1);
     }
     drawn_valid_ = true;
     if (mark.shown)
@@ -205,9 +211,33 @@ void Renderer::draw_screen(const console::TextScreen& screen, const console::Cur
         hide_cursor();
 }
 
+// What a clear costs of a row of the cells as drawn: all but the row's CUP
+// and its first SGR, which depend on the rows before.
+void Renderer::count_clear(RowSummary& summary, const std::array<console::Cell, screen_columns>& cells) const {
+    summary.clear_bytes = 0;
+    summary.first_column = 0;
+    int previous = 0;  // column of the row's last glyph so far
+    for (int column = 1; column <= screen_columns; ++column) {
+        const console::Cell& cell = cells[static_cast<std::size_t>(column - 1)];
+        if (GlyphTable::is_blank(cell.code)) continue;
+        const ColorKey fg = foreground_[cell.attribute];
+        if (previous == 0) {
+            summary.first_column = column;
+            summary.first_fg = fg;
+        } else {
+            summary.clear_bytes += static_cast<std::size_t>(std::min(column - previous - 1, 3));
+            if (fg != summary.last_fg) summary.clear_bytes += 3 + sgr_length(profile_.color_mode, fg, false);
+        }
+        previous = column;
+        summary.last_fg = fg;
+        summary.clear_bytes += glyph_lengths_[cell.code];
+    }
+    summary.counted = true;
+}
+
 std::size_t Renderer::drawn_glyph_bytes() const {
     std::size_t total = 0;
-    for (const std::size_t bytes : drawn_glyph_bytes_) total += bytes;
+    for (const RowSummary& summary : summaries_) total += summary.glyph_bytes;
     return total;
 }
 
@@ -215,26 +245,21 @@ std::size_t Renderer::drawn_glyph_bytes() const {
 // its SGR and the glyphs exactly (after the clear only the foreground
 // changes), a CUP for every row but the first, and for a gap within a row
 // the cheaper of the blanks written again and three bytes, less than any
-// motion forward costs.
-std::size_t Renderer::clear_lower_bound(const Snapshot& from, ColorKey background) const {
+// motion forward costs. Each row's share is kept until the row changes.
+std::size_t Renderer::clear_lower_bound(const Snapshot& from, ColorKey background) {
     std::size_t bytes = 4;  // ED
     if (from.sgr_bg != background) bytes += 3 + sgr_length(profile_.color_mode, background, true);
     ColorKey fg = from.sgr_fg;
     bool first = true;
     for (int row = 1; row <= screen_rows; ++row) {
-        const auto& cells = drawn_[static_cast<std::size_t>(row - 1)];
-        int previous = 0;  // column of the row's last glyph so far
-        for (int column = 1; column <= screen_columns; ++column) {
-            const console::Cell& cell = cells[static_cast<std::size_t>(column - 1)];
-            if (GlyphTable::is_blank(cell.code)) continue;
-            if (previous == 0 && !first) bytes += cup_length(row, column);
-            if (previous != 0) bytes += static_cast<std::size_t>(std::min(column - previous - 1, 3));
-            first = false;
-            previous = column;
-            const ColorKey want = foreground_[cell.attribute];
-            if (want != fg) bytes += 3 + sgr_length(profile_.color_mode, want, false), fg = want;
-            bytes += glyph_lengths_[cell.code];
-        }
+        RowSummary& summary = summaries_[static_cast<std::size_t>(row - 1)];
+        if (!summary.counted) count_clear(summary, drawn_[static_cast<std::size_t>(row - 1)]);
+        if (summary.first_column == 0) continue;
+        if (!first) bytes += cup_length(row, summary.first_column);
+        first = false;
+        if (summary.first_fg != fg) bytes += 3 + sgr_length(profile_.color_mode, summary.first_fg, false);
+        bytes += summary.clear_bytes;
+        fg = summary.last_fg;
     }
     return bytes;
 }
@@ -368,32 +393,32 @@ bool Renderer::drawable_now(const ShownCell& cell) const {
     return cell.fg == 0 || colors_[cell.fg] == sgr_fg_;
 }
 
-void Renderer::draw_row(int row, const Row& want) {
+// The cells from `first_changed` to `last_changed` that differ from what is
+// shown; blanks from `blank_tail` to the row's end.
+void Renderer::draw_row(int row, const Row& want, int first_changed, int last_changed, int blank_tail) {
     Row& shown = shown_[row];
-    int blank_tail = screen_columns + 1;  // first column of the run of blanks that ends the row
-    while (blank_tail > 1 && want[blank_tail - 1].code == ' ') --blank_tail;
-    int last_changed = 0;
-    for (int column = 1; column <= screen_columns; ++column)
-        if (want[column] != shown[column]) last_changed = column;
-
-    for (int column = 1; column <= last_changed; ++column) {
-        if (want[column] == shown[column]) continue;
+    for (int column = first_changed; column <= last_changed; ++column) {
+        const ShownCell& cell = want[column];
+        if (cell == shown[column]) continue;
         // Blanks to the end of the row: one EL, when that beats writing them.
         if (profile_.erase_fills_background && column >= blank_tail && last_changed - column + 1 > 3) {
             move_to(row, column, &want);
-            set_colors(any_color, colors_[want[column].bg]);
+            set_colors(any_color, colors_[cell.bg]);
             out_ += "\x1b[K";
-            for (int c = column; c <= screen_columns; ++c) shown[c] = want[c];
+            std::copy(want.begin() + column, want.end(), shown.begin() + column);
             return;
         }
-        move_to(row, column, &want);
-        set_colors(colors_[want[column].fg], colors_[want[column].bg]);
-        put_glyph(row, column, want[column]);
+        if (!cursor_known_ || cursor_row_ != row || cursor_column_ != column) move_to(row, column, &want);
+        set_colors(colors_[cell.fg], colors_[cell.bg]);
+        put_glyph(row, column, cell);
     }
 }
 
 void Renderer::put_glyph(int row, int column, const ShownCell& cell) {
-    out_ += glyphs_.bytes(cell.code);
+    if (glyph_lengths_[cell.code] == 1)
+        out_ += glyphs_.bytes(cell.code).front();
+    else
+        out_ += glyphs_.bytes(cell.code);
     shown_[row][column] = cell;
     // After column 80 the cursor waits to wrap; its next position depends on
     // the terminal, so the next motion is absolute.
@@ -454,11 +479,15 @@ void Renderer::move_to(int row, int column, const Row* want) {
 void Renderer::set_colors(ColorKey fg, ColorKey bg) {
     const bool new_fg = fg != any_color && fg != sgr_fg_;
     const bool new_bg = bg != sgr_bg_;
-    if (!new_fg && !new_bg) return;
+    if (new_fg || new_bg) write_colors(new_fg ? fg : any_color, new_bg ? bg : any_color);
+}
+
+// SGR for the colours that change (any_color: that one stays).
+void Renderer::write_colors(ColorKey fg, ColorKey bg) {
     out_ += "\x1b[";
-    if (new_fg) append_sgr(out_, profile_.color_mode, fg, false), sgr_fg_ = fg;
-    if (new_fg && new_bg) out_ += ';';
-    if (new_bg) append_sgr(out_, profile_.color_mode, bg, true), sgr_bg_ = bg;
+    if (fg != any_color) append_sgr(out_, profile_.color_mode, fg, false), sgr_fg_ = fg;
+    if (fg != any_color && bg != any_color) out_ += ';';
+    if (bg != any_color) append_sgr(out_, profile_.color_mode, bg, true), sgr_bg_ = bg;
     out_ += 'm';
 }
 

@@ -84,16 +84,28 @@ private:
     // Fewer bytes than a clear and redraw of the cells just drawn can take,
     // starting from the modes in `from`: a difference no longer than this
     // needs no clear built to compare with.
-    std::size_t clear_lower_bound(const Snapshot& from, ColorKey background) const;
+    std::size_t clear_lower_bound(const Snapshot& from, ColorKey background);
 
     void map_palette(const console::TextScreen& screen);
     std::uint8_t color_index(ColorKey key);
     void make_color_room(std::size_t needed);
     void draw_screen(const console::TextScreen& screen, const console::CursorMark& mark);
     void repaint_background(ColorKey background);
-    void draw_row(int row, const Row& want);
+    // The bytes of the glyphs of a row of the cells as last drawn, and what
+    // a clear and redraw costs of it, counted when first asked for.
+    struct RowSummary {
+        std::size_t glyph_bytes = 0;
+        bool counted = false;
+        std::size_t clear_bytes = 0;  // all but the row's CUP and its first SGR
+        int first_column = 0;         // of its glyphs; 0: none
+        ColorKey first_fg = any_color;
+        ColorKey last_fg = any_color;
+    };
+    void count_clear(RowSummary& summary, const std::array<console::Cell, console::screen_columns>& cells) const;
+    void draw_row(int row, const Row& want, int first_changed, int last_changed, int blank_tail);
     void move_to(int row, int column, const Row* want);
     void set_colors(ColorKey fg, ColorKey bg);
+    void write_colors(ColorKey fg, ColorKey bg);
     void put_glyph(int row, int column, const ShownCell& cell);
     bool drawable_now(const ShownCell& cell) const;
     void show_cursor_mark(const console::CursorMark& mark);
@@ -131,7 +143,7 @@ private:
     // is not looked at cell by cell again.
     std::array<std::array<console::Cell, console::screen_columns>, console::screen_rows> drawn_{};
     bool drawn_valid_ = false;
-    std::array<std::size_t, console::screen_rows> drawn_glyph_bytes_{};  // of each row of drawn_
+    std::array<RowSummary, console::screen_rows> summaries_{};  // of each row of drawn_
     bool cursor_known_ = false;
     int cursor_row_ = 1;
     int cursor_column_ = 1;
