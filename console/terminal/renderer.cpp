@@ -174,35 +174,49 @@ std::string Renderer::frame(const console::TextScreen& screen, const console::Cu
 // Rows are compared as bytes: a cell is its two bytes and nothing else.
 static_assert(std::has_unique_object_representations_v<console::Cell>);
 
+// While `drawn_valid_` holds, every row is shown as its cells as last drawn
+// want it, so only the columns from the first to the last cell that differs
+// from those are looked at again.
 void Renderer::draw_screen(const console::TextScreen& screen, const console::CursorMark& mark) {
     Row want;
     const ShownCell blank{' ', 0, background_index_, true};
     for (int row = 1; row <= screen_rows; ++row) {
         auto& drawn = drawn_[static_cast<std::size_t>(row - 1)];
         const console::Cell* cells = &screen.cell(row, 1);
-        if (drawn_valid_ && std::memcmp(drawn.data(), cells, sizeof drawn) == 0) continue;
-        std::copy(cells, cells + screen_columns, drawn.begin());
         RowSummary& summary = summaries_[static_cast<std::size_t>(row - 1)];
-        summary.counted = false;
-        summary.glyph_bytes = 0;
         const Row& shown = shown_[row];
-        int first_changed = 0, last_changed = 0, last_glyph = 0;
-        for (int column = 1; column <= screen_columns; ++column) {
-            const console::Cell& cell = cells[column - 1];
-            ShownCell& w = want[column];
-            w = blank;
-            if (!GlyphTable::is_blank(cell.code)) {
-                w.code = cell.code;
-                w.fg = foreground_index_[cell.attribute];
-                summary.glyph_bytes += glyph_lengths_[cell.code];
-                last_glyph = column;
+        int first = 1, last = screen_columns;
+        if (drawn_valid_) {
+            if (std::memcmp(drawn.data(), cells, sizeof drawn) == 0) continue;
+            while (cells[first - 1] == drawn[static_cast<std::size_t>(first - 1)]) ++first;
+            while (cells[last - 1] == drawn[static_cast<std::size_t>(last - 1)]) --last;
+            for (int column = first; column <= last; ++column) {
+                const std::uint8_t code = drawn[static_cast<std::size_t>(column - 1)].code;
+                if (!GlyphTable::is_blank(code)) summary.glyph_bytes -= glyph_lengths_[code];
             }
+            want = shown;
+        } else {
+            summary.glyph_bytes = 0;
+        }
+        summary.counted = false;
+        std::copy(cells + first - 1, cells + last, drawn.begin() + first - 1);
+        int first_changed = 0, last_changed = 0;
+        for (int column = first; column <= last; ++column) {
+            const console::Cell cell = cells[column - 1];
+            const bool glyph = !GlyphTable::is_blank(cell.code);
+            const ShownCell w =
+                glyph ? ShownCell{cell.code, foreground_index_[cell.attribute], blank.bg, true} : blank;
+            want[column] = w;
+            if (glyph) summary.glyph_bytes += glyph_lengths_[cell.code];
             if (w != shown[column]) {
                 if (first_changed == 0) first_changed = column;
                 last_changed = column;
             }
         }
-        if (last_changed != 0) draw_row(row, want, first_changed, last_changed, last_glyph + 1);
+        if (last_changed == 0) continue;
+        int blank_tail = screen_columns + 1;  // first column of the run of blanks that ends the row
+        while (blank_tail > 1 && GlyphTable::is_blank(cells[blank_tail - 2].code)) --blank_tail;
+        draw_row(row, want, first_changed, last_changed, blank_tail);
     }
     drawn_valid_ = true;
     if (mark.shown)
@@ -410,21 +424,27 @@ void Renderer::draw_row(int row, const Row& want, int first_changed, int last_ch
         }
         if (!cursor_known_ || cursor_row_ != row || cursor_column_ != column) move_to(row, column, &want);
         set_colors(colors_[cell.fg], colors_[cell.bg]);
-        put_glyph(row, column, cell);
+        // With it go the changed cells right after it that need neither a
+        // motion nor other colours, up to where an EL would take over.
+        int end = column + 1;
+        while (end <= last_changed && want[end] != shown[end] && drawable_now(want[end]) &&
+               !(profile_.erase_fills_background && end >= blank_tail && last_changed - end + 1 > 3))
+            ++end;
+        for (int c = column; c < end; ++c) {
+            const std::string& glyph = glyphs_.bytes(want[c].code);
+            if (glyph.size() == 1)
+                out_ += glyph.front();
+            else
+                out_ += glyph;
+        }
+        std::copy(want.begin() + column, want.begin() + end, shown.begin() + column);
+        // After column 80 the cursor waits to wrap; its next position depends
+        // on the terminal, so the next motion is absolute.
+        cursor_known_ = end <= screen_columns;
+        cursor_row_ = row;
+        cursor_column_ = end;
+        column = end - 1;
     }
-}
-
-void Renderer::put_glyph(int row, int column, const ShownCell& cell) {
-    if (glyph_lengths_[cell.code] == 1)
-        out_ += glyphs_.bytes(cell.code).front();
-    else
-        out_ += glyphs_.bytes(cell.code);
-    shown_[row][column] = cell;
-    // After column 80 the cursor waits to wrap; its next position depends on
-    // the terminal, so the next motion is absolute.
-    cursor_known_ = column < screen_columns;
-    cursor_row_ = row;
-    cursor_column_ = column + 1;
 }
 
 // The cheapest way from the cursor to (row, column): CUP, CR, BS, CUF, CHA,

@@ -106,7 +106,6 @@ private:
     void move_to(int row, int column, const Row* want);
     void set_colors(ColorKey fg, ColorKey bg);
     void write_colors(ColorKey fg, ColorKey bg);
-    void put_glyph(int row, int column, const ShownCell& cell);
     bool drawable_now(const ShownCell& cell) const;
     void show_cursor_mark(const console::CursorMark& mark);
     void hide_cursor();
