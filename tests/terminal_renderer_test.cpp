@@ -333,6 +333,37 @@ TEST(Renderer, PaletteChangeResendsExactlyTheCellsOfThatAttribute) {
     }
 }
 
+// The renderer keeps the colours it has shown in a table of at most 256;
+// a long run of new palettes (far more colours than that in all) must
+// leave every cell in its right colour, a new palette's and an old one's
+// alike.
+TEST(Renderer, ColoursStayRightThroughManyPalettes) {
+    for (const ColorSetup& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        TextScreen screen = typical_screen();
+        Renderer renderer(profile_of(setup.mode, setup.bce), GlyphTable::utf8());
+        renderer.terminal_entered();
+        ReplayTerminal terminal(console::screen_rows, console::screen_columns, setup.bce);
+        std::mt19937 random(7);
+        for (int round = 0; round < 60; ++round) {
+            // Some entries new (the background now and then), some kept.
+            for (int attribute = round % 7 == 0 ? 0 : 1; attribute < 16; ++attribute)
+                if (random() % 3 != 0) {
+                    const auto level = [&] { return static_cast<std::int32_t>(random() % 64); };
+                    screen.set_palette(attribute, level() + 256 * level() + 65536 * level());
+                }
+            for (int k = 0; k < 20; ++k) {
+                screen.locate(1 + static_cast<int>(random() % 29), 1 + static_cast<int>(random() % 70));
+                screen.set_color(static_cast<int>(random() % 16));
+                screen.put_text("x1-");
+            }
+            terminal.feed(renderer.frame(screen, CursorMark{}));
+            expect_shows(terminal, screen, setup.mode);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 TEST(Renderer, BlanksToTheEndOfARowCostOneEraseWhereTheTerminalHasBce) {
     for (bool bce : {true, false}) {
         SCOPED_TRACE(bce ? "bce" : "no bce");

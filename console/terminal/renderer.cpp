@@ -402,11 +402,6 @@ void Renderer::append_blanks(std::size_t count) {
     }
 }
 
-bool Renderer::drawable_now(const ShownCell& cell) const {
-    if (!cell.known || colors_[cell.bg] != sgr_bg_) return false;
-    return cell.fg == 0 || colors_[cell.fg] == sgr_fg_;
-}
-
 // The cells from `first_changed` to `last_changed` that differ from what is
 // shown; blanks from `blank_tail` to the row's end.
 void Renderer::draw_row(int row, const Row& want, int first_changed, int last_changed, int blank_tail) {

@@ -106,7 +106,11 @@ private:
     void move_to(int row, int column, const Row* want);
     void set_colors(ColorKey fg, ColorKey bg);
     void write_colors(ColorKey fg, ColorKey bg);
-    bool drawable_now(const ShownCell& cell) const;
+    // The cell can be written as it is without an SGR first.
+    bool drawable_now(const ShownCell& cell) const {
+        if (!cell.known || colors_[cell.bg] != sgr_bg_) return false;
+        return cell.fg == 0 || colors_[cell.fg] == sgr_fg_;
+    }
     void show_cursor_mark(const console::CursorMark& mark);
     void hide_cursor();
     void show_notice();
