@@ -10,9 +10,10 @@ namespace noimd::console {
 
 KeptTexts::KeptTexts() : kept_(std::size_t{2} << set_bits, Kept{}) {}
 
-std::string KeptTexts::text(std::string_view number_template, float value) {
+std::string_view KeptTexts::text(std::string_view number_template, float value) {
     if (number_template.empty() || number_template.size() > template_limit) {
-        return format_using(number_template, value);
+        made_ = format_using(number_template, value);
+        return made_;
     }
     const auto bits = std::bit_cast<std::uint32_t>(value);
     std::uint32_t characters = 2166136261u;
@@ -26,7 +27,10 @@ std::string KeptTexts::text(std::string_view number_template, float value) {
     if (!holds(set[0]) && holds(set[1])) std::swap(set[0], set[1]);
     if (holds(set[0])) return {set[0].text.data(), set[0].text_size};
     std::string made = format_using(number_template, value);
-    if (made.size() > text_limit) return made;
+    if (made.size() > text_limit) {
+        made_ = std::move(made);
+        return made_;
+    }
     set[1] = set[0];
     Kept& slot = set[0];
     slot.bits = bits;
@@ -34,7 +38,7 @@ std::string KeptTexts::text(std::string_view number_template, float value) {
     slot.text_size = static_cast<std::uint8_t>(made.size());
     std::copy(number_template.begin(), number_template.end(), slot.number_template.begin());
     std::copy(made.begin(), made.end(), slot.text.begin());
-    return made;
+    return {slot.text.data(), slot.text_size};
 }
 
 }  // namespace noimd::console

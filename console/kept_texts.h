@@ -15,7 +15,8 @@ class KeptTexts {
 public:
     KeptTexts();
     // format_using(number_template, value), made at most once while kept.
-    std::string text(std::string_view number_template, float value);
+    // The text stays as it is until the next call.
+    std::string_view text(std::string_view number_template, float value);
 
 private:
     // A template or text too long to keep is made every time.
@@ -32,6 +33,7 @@ private:
     // top bits of a hash of the template and the value's bits.
     static constexpr int set_bits = 9;
     std::vector<Kept> kept_;
+    std::string made_;  // a text not kept
 };
 
 }  // namespace noimd::console

@@ -16,6 +16,19 @@ void put_at(TextScreen& screen, int row, int column, std::string_view text) {
     screen.put_text(text);
 }
 
+void put_right_aligned(TextScreen& screen, int row, int column, int width, std::string_view text) {
+    screen.locate(row, column);
+    screen.put_right_aligned(text, static_cast<std::size_t>(width));
+}
+
+void put_left_aligned(TextScreen& screen, int row, int column, int width, std::string_view text) {
+    screen.locate(row, column);
+    const auto w = static_cast<std::size_t>(width);
+    text = text.substr(0, w);
+    screen.put_text(text);
+    for (std::size_t i = text.size(); i < w; ++i) screen.put_char(' ');
+}
+
 void draw_title_row(TextScreen& screen, std::string_view title, int title_column) {
     screen.set_color(lines_attribute);
     // The row in one run: the title's print_at places the cursor after it.

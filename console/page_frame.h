@@ -24,6 +24,11 @@ void print_at(TextScreen& screen, int row, int column, std::string_view text);
 // `text` from (row, column) without a line end, so that a cell reaching
 // column 80 scrolls nothing.
 void put_at(TextScreen& screen, int row, int column, std::string_view text);
+// put_at of `text` at the right end of the `width` columns from (row,
+// column), blanks before it; a text as wide or wider from the column itself.
+void put_right_aligned(TextScreen& screen, int row, int column, int width, std::string_view text);
+// put_at of `text` cut to `width` columns, blanks after it to fill them.
+void put_left_aligned(TextScreen& screen, int row, int column, int width, std::string_view text);
 
 // Row 1: the light shade across in the lines attribute, then `title` from
 // `title_column` in the title attribute, which stays in force.

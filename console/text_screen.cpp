@@ -83,13 +83,31 @@ void TextScreen::put_text(std::string_view text) {
         if (cursor_.column > screen_columns) new_line();
         const auto room = static_cast<std::size_t>(screen_columns + 1 - cursor_.column);
         const std::size_t run = std::min(room, text.size());
-        Cell* cell = &cells_[index(cursor_.row, cursor_.column)];
-        for (std::size_t i = 0; i < run; ++i) {
-            cell[i] = Cell{static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(attribute_)};
-        }
-        cursor_.column += static_cast<int>(run);
+        put_run(text.substr(0, run), 0);
         text.remove_prefix(run);
     }
+}
+
+void TextScreen::put_right_aligned(std::string_view text, std::size_t width) {
+    const std::size_t blanks = width > text.size() ? width - text.size() : 0;
+    const auto room = static_cast<std::size_t>(screen_columns + 1 - cursor_.column);
+    if (blanks + text.size() <= room) {
+        put_run(text, blanks);  // the common case: within the row
+        return;
+    }
+    for (std::size_t i = 0; i < blanks; ++i) put_char(' ');
+    put_text(text);
+}
+
+// The attribute is read into a local first: the cells' bytes may alias any
+// member, which would otherwise be read again at every cell.
+void TextScreen::put_run(std::string_view text, std::size_t blanks) {
+    const auto attribute = static_cast<std::uint8_t>(attribute_);
+    Cell* cell = &cells_[index(cursor_.row, cursor_.column)];
+    for (std::size_t i = 0; i < blanks; ++i) cell[i] = Cell{' ', attribute};
+    cell += blanks;
+    for (std::size_t i = 0; i < text.size(); ++i) cell[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
+    cursor_.column += static_cast<int>(blanks + text.size());
 }
 
 void TextScreen::print_line(std::string_view text) {

@@ -55,6 +55,9 @@ public:
 
     void put_char(std::uint8_t code);
     void put_text(std::string_view text);
+    // put_text of `text` after as many spaces as make it `width` characters
+    // (none when it is as wide or wider).
+    void put_right_aligned(std::string_view text, std::size_t width);
     void print_line(std::string_view text);
     void new_line();
     CursorPosition cursor_position() const { return cursor_; }
@@ -87,6 +90,9 @@ public:
 private:
     static int index(int row, int column) { return (row - 1) * screen_columns + (column - 1); }
     void blank_row(int row);
+    // `blanks` spaces and then `text` on the cursor's row from the cursor,
+    // no more than are left in it.
+    void put_run(std::string_view text, std::size_t blanks);
 
     std::array<Cell, screen_rows * screen_columns> cells_{};
     std::array<Rgb6, 16> palette_{};

@@ -242,10 +242,6 @@ const InputColumn& input_column(Field field);
 // The input is shown (and chosen by Left and Right) in this view.
 constexpr bool shown_in(const InputColumn& input, View view) { return !input.only_in || *input.only_in == view; }
 
-// A view column's cell for a stage: its value through the column's digit
-// field, with extrapolated_mark just before the number where the column marks
-// extrapolated levels and the stage's are.
-std::string view_cell_text(const Column& column, const std::optional<float>& value, bool extrapolated);
 const SettingCell& setting_cell(Setting setting);
 
 }  // namespace noimd::lineup

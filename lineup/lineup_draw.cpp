@@ -6,6 +6,8 @@
 // chooses: the running totals and shares, the levels at each stage output,
 // or the level diagram.
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,21 +32,71 @@ using console::put_at;
 // The page's texts, made again at every drawing after a change: most cells
 // keep their values, and a drawing makes each of theirs once. Made at the
 // first drawing, so that a run that never opens the page pays nothing.
-std::string kept_text(std::string_view number_template, float value) {
+// The text stays as it is until the next one is asked for.
+std::string_view kept_text(std::string_view number_template, float value) {
     thread_local console::KeptTexts kept;
     return kept.text(number_template, value);
 }
 
-std::string right_aligned(std::string_view text, int width) {
-    const std::size_t w = static_cast<std::size_t>(width);
-    if (text.size() >= w) return std::string(text);
-    std::string aligned(w, ' ');
-    std::copy(text.begin(), text.end(), aligned.end() - static_cast<std::ptrdiff_t>(text.size()));
-    return aligned;
+using console::put_right_aligned;
+
+// What a cell of `width` shows of a value, to be right-aligned in it: the
+// value through the digit field, or when that is too wide for the cell '%'
+// and asterisks filling it; nothing for no value. As kept_text, it stays
+// until the next text is asked for.
+std::string_view cell_number(std::string_view digit_field, const std::optional<float>& value, int width) {
+    if (!value) return {};
+    const std::string_view text = kept_text(digit_field, *value);
+    if (text.size() <= static_cast<std::size_t>(width)) return text;
+    static constexpr std::array<char, console::screen_columns> overflow = [] {
+        std::array<char, console::screen_columns> stars{};
+        stars.fill('*');
+        stars.front() = '%';
+        return stars;
+    }();
+    return {overflow.data(), std::min(static_cast<std::size_t>(width), overflow.size())};
+}
+
+void put_cell(console::TextScreen& screen, int row, int column, int width, std::string_view digit_field,
+              const std::optional<float>& value) {
+    put_right_aligned(screen, row, column, width, cell_number(digit_field, value, width));
 }
 
 void put_cell(console::TextScreen& screen, int row, const Column& column, const std::optional<float>& value) {
-    put_at(screen, row, column.start, cell_text(column.number_template, value, column.width));
+    put_cell(screen, row, column.start, column.width, column.number_template, value);
+}
+
+// A view column's cell for a stage: the value as put_cell puts it, with
+// extrapolated_mark in the blank just before the number where the column
+// marks extrapolated levels and the stage's are.
+void put_view_cell(console::TextScreen& screen, int row, const Column& column, const std::optional<float>& value,
+                   bool extrapolated) {
+    std::string_view number = cell_number(column.number_template, value, column.width);
+    if (!column.marks_extrapolated || !extrapolated) {
+        put_right_aligned(screen, row, column.start, column.width, number);
+        return;
+    }
+    // The number's own leading blanks are the cell's.
+    number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
+    const auto width = static_cast<std::size_t>(column.width);
+    if (number.empty() || number.size() >= width) {
+        put_right_aligned(screen, row, column.start, column.width, number);
+        return;
+    }
+    put_right_aligned(screen, row, column.start, static_cast<int>(width - number.size()), {&extrapolated_mark, 1});
+    screen.put_text(number);
+}
+
+// A chain figure's labelled template with its value, or with blanks in the
+// digit field.
+void put_total(console::TextScreen& screen, int row, int column, std::string_view number_template,
+               const std::optional<float>& value) {
+    if (value) put_at(screen, row, column, kept_text(number_template, *value));
+    else put_at(screen, row, column, total_text(number_template, value));
+}
+
+void put_mark(console::TextScreen& screen, int row, int column, char mark) {
+    if (mark != '\0') put_at(screen, row, column, {&mark, 1});
 }
 
 // The stage with the largest (or smallest) value of a figure, or nothing
@@ -68,9 +120,9 @@ bool stage_chosen(const Choice* choice, std::size_t stages) { return choice && c
 
 void draw_heading(console::TextScreen& screen, const Column& column, bool chosen) {
     if (chosen) screen.set_color(choice_attribute);
-    put_at(screen, 4, column.start, right_aligned(column.heading, column.width));
+    put_right_aligned(screen, 4, column.start, column.width, column.heading);
     screen.set_color(text_attribute);
-    put_at(screen, 5, column.start, right_aligned(column.unit, column.width));
+    put_right_aligned(screen, 5, column.start, column.width, column.unit);
 }
 
 void draw_captions(console::TextScreen& screen, std::span<const Caption> captions, const ChainSettings& settings) {
@@ -128,32 +180,31 @@ void draw_inputs(console::TextScreen& screen, std::size_t k, const std::vector<S
     const StageFigures& own = figures.stages[k];
     const int row = first_stage_row + static_cast<int>(k);
     const bool chosen_row = choice && choice->stage == k;
-    put_at(screen, row, 1, right_aligned(std::to_string(k + 1), 2) + (chosen_row ? ">" : " "));
+    std::array<char, 24> number{};
+    const auto [end, fault] = std::to_chars(number.data(), number.data() + number.size(), k + 1);
+    put_right_aligned(screen, row, 1, 2, {number.data(), static_cast<std::size_t>(end - number.data())});
+    screen.put_text(chosen_row ? ">" : " ");
 
     for (const InputColumn& input : input_columns) {
         if (!shown_in(input, view)) continue;
         const Column& column = input.column;
         if (chosen_row && choice->field == input.field) screen.set_color(choice_attribute);
         if (const AdcCell* adc = stage.adc ? adc_cell(input.field) : nullptr) {
-            put_at(screen, row, adc->start,
-                   cell_text(adc->figure.number_template, figure_value(adc->figure, stages, figures, k), adc->width));
+            put_cell(screen, row, adc->start, adc->width, adc->figure.number_template,
+                     figure_value(adc->figure, stages, figures, k));
             screen.set_color(text_attribute);
-            const char mark = adc->mark(stage);
-            if (mark != '\0') put_at(screen, row, adc->start + adc->width, std::string(1, mark));
+            put_mark(screen, row, adc->start + adc->width, adc->mark(stage));
             continue;
         }
         if (input.text) {
-            std::string text(input.text(stage));
-            text.resize(static_cast<std::size_t>(column.width), ' ');
-            put_at(screen, row, column.start, text);
+            console::put_left_aligned(screen, row, column.start, column.width, input.text(stage));
         } else if (column.figure) {
             put_figure(screen, row, column, stages, figures, k);
         } else {
             put_cell(screen, row, column, input.as_entered(stage));
         }
         screen.set_color(text_attribute);
-        const char mark = input.mark ? input.mark(stage, own) : '\0';
-        if (mark != '\0') put_at(screen, row, column.start + column.width, std::string(1, mark));
+        if (input.mark) put_mark(screen, row, column.start + column.width, input.mark(stage, own));
     }
 }
 
@@ -168,7 +219,7 @@ void draw_view_row(console::TextScreen& screen, int row, std::size_t k, const Vi
         if (column.highlight == Highlight::least && value && *value < 0.0f) screen.set_color(prompt_attribute);
         else if (marks[i] == k) screen.set_color(highlight_attribute);
         else screen.set_color(text_attribute);
-        put_at(screen, row, column.start, view_cell_text(column, value, figures.stages[k].extrapolated));
+        put_view_cell(screen, row, column, value, figures.stages[k].extrapolated);
     }
     screen.set_color(text_attribute);
 }
@@ -186,14 +237,14 @@ void draw_setting(console::TextScreen& screen, const SettingCell& cell, const Ch
         screen.set_color(text_attribute);
         return;
     }
-    put_at(screen, settings_row, after, cell_text(cell.figure->label, cell.in_use(settings), 7));
+    put_cell(screen, settings_row, after, 7, cell.figure->label, cell.in_use(settings));
     screen.set_color(text_attribute);
     put_at(screen, settings_row, after + 8, cell.figure->unit);
 }
 
 void draw_settings(console::TextScreen& screen, const PageContents& page) {
     const bool chosen_row = page.choice && page.choice->stage >= page.stages.size();
-    put_at(screen, settings_row, 1, std::string("  ") + (chosen_row ? ">" : " ") + "Settings");
+    put_at(screen, settings_row, 1, chosen_row ? "  >Settings" : "   Settings");
     for (const SettingCell& cell : setting_cells) {
         draw_setting(screen, cell, page.settings, chosen_row && page.choice->setting == cell.setting);
     }
@@ -204,15 +255,15 @@ void draw_view_totals(console::TextScreen& screen, const ViewLayout& view, const
                       const Figures& figures) {
     for (const ViewTotal& total : view.view_totals) {
         if (total.figure.reach == Reach::chain) {
-            put_at(screen, totals_row - 1, total.column, total_text(total.figure.label, figure_value(total.figure, stages, figures)));
+            put_total(screen, totals_row - 1, total.column, total.figure.label, figure_value(total.figure, stages, figures));
             continue;
         }
         if (stages.empty() || !stages.back().adc) continue;
         const int digits = total.column + static_cast<int>(total.label.size());
         const int width = static_cast<int>(total.figure.number_template.size());
         put_at(screen, totals_row - 1, total.column, total.label);
-        put_at(screen, totals_row - 1, digits,
-               cell_text(total.figure.number_template, figure_value(total.figure, stages, figures, stages.size() - 1), width));
+        put_cell(screen, totals_row - 1, digits, width, total.figure.number_template,
+                 figure_value(total.figure, stages, figures, stages.size() - 1));
         put_at(screen, totals_row - 1, digits + width + 1, total.unit);
     }
 }
@@ -223,34 +274,21 @@ void draw_totals(console::TextScreen& screen, const Figures& figures, float B) {
     for (const Total& total : totals) {
         const std::optional<float> value =
             &total.figure == &chain_figure("B") ? B : figure_value(total.figure, {}, figures);
-        put_at(screen, totals_row + total.row, total.column, total_text(total.figure.label, value));
+        put_total(screen, totals_row + total.row, total.column, total.figure.label, value);
     }
 }
 
 }  // namespace
 
 std::string cell_text(std::string_view digit_field, const std::optional<float>& value, int width) {
-    if (!value) return std::string(static_cast<std::size_t>(width), ' ');
-    const std::string text = kept_text(digit_field, *value);
-    if (text.size() > static_cast<std::size_t>(width)) {
-        // A number too wide for its cell: '%' and stars fill the cell.
-        std::string overflow(static_cast<std::size_t>(width), '*');
-        overflow.front() = '%';
-        return overflow;
-    }
-    return right_aligned(text, width);
-}
-
-std::string view_cell_text(const Column& column, const std::optional<float>& value, bool extrapolated) {
-    std::string text = cell_text(column.number_template, value, column.width);
-    if (!column.marks_extrapolated || !extrapolated || !value) return text;
-    const std::size_t number = text.find_first_not_of(' ');
-    if (number != std::string::npos && number > 0) text[number - 1] = extrapolated_mark;
+    const std::string_view number = cell_number(digit_field, value, width);
+    std::string text(std::max(static_cast<std::size_t>(width), number.size()), ' ');
+    std::copy(number.begin(), number.end(), text.end() - static_cast<std::ptrdiff_t>(number.size()));
     return text;
 }
 
 std::string total_text(std::string_view number_template, const std::optional<float>& value) {
-    if (value) return kept_text(number_template, *value);
+    if (value) return std::string(kept_text(number_template, *value));
     const std::optional<console::DigitField> field = console::find_digit_field(number_template);
     std::string text(number_template);
     if (field) text.replace(field->start, field->width(), field->width(), ' ');

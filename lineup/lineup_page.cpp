@@ -399,7 +399,9 @@ void PageLoop::draw() {
         from.stages = state_.stages;
         from.settings = state_.settings;
         drawn.from = std::move(from);
-        drawn.page = screen_;
+        // The drawing clears every cell first: only the screen's state is
+        // taken over, not its cells.
+        drawn.page.take_state(screen_);
         PageContents unmarked = contents;
         unmarked.choice = nullptr;
         draw_lineup_page(drawn.page, unmarked);

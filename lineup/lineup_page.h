@@ -92,7 +92,7 @@ struct FigureCell {
     int row;
     int column;
     int width;
-    bool marks_extrapolated = false;  // see Column::marks_extrapolated and view_cell_text
+    bool marks_extrapolated = false;  // see Column::marks_extrapolated
 };
 // On an ADC's row (`adc_row`) its inputs stand in the cells of the fields it
 // has no use for, and its dBFS below the stages.
