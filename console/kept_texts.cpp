@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "console/number_template.h"
@@ -16,9 +17,8 @@ std::string_view KeptTexts::text(std::string_view number_template, float value) 
         return made_;
     }
     const auto bits = std::bit_cast<std::uint32_t>(value);
-    std::uint32_t characters = 2166136261u;
-    for (char c : number_template) characters = (characters ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    const std::uint64_t key = (std::uint64_t{bits} << 32) | characters;
+    const auto place = reinterpret_cast<std::uintptr_t>(number_template.data()) + number_template.size();
+    const std::uint64_t key = ((std::uint64_t{bits} << 32) | bits) ^ (std::uint64_t{place} * 0xD6E8FEB86659FD93u);
     Kept* set = &kept_[2 * static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - set_bits))];
     const auto holds = [&](const Kept& k) {
         return k.template_size != 0 && k.bits == bits &&

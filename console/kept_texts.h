@@ -22,7 +22,9 @@ private:
     // A template or text too long to keep is made every time.
     static constexpr std::size_t template_limit = 23;
     static constexpr std::size_t text_limit = 33;
-    struct Kept {
+    // A slot a cache line of its own, so that a text found in front of its
+    // set is one line read.
+    struct alignas(64) Kept {
         std::uint32_t bits;
         std::uint8_t template_size;  // 0: the slot is empty
         std::uint8_t text_size;
@@ -30,7 +32,11 @@ private:
         std::array<char, text_limit> text;
     };
     // Two texts a set, the one found or made last in front; the set is the
-    // top bits of a hash of the template and the value's bits.
+    // top bits of a hash of where the template is, its size and the value's
+    // bits. A page's templates stay where they are, so a text is looked for
+    // where it was kept; the template's characters are compared all the same,
+    // so a template elsewhere, or another one where it was, is only a text
+    // made again.
     static constexpr int set_bits = 9;
     std::vector<Kept> kept_;
     std::string made_;  // a text not kept

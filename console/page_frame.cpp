@@ -26,7 +26,7 @@ void put_left_aligned(TextScreen& screen, int row, int column, int width, std::s
     const auto w = static_cast<std::size_t>(width);
     text = text.substr(0, w);
     screen.put_text(text);
-    for (std::size_t i = text.size(); i < w; ++i) screen.put_char(' ');
+    screen.put_blanks(w - text.size());
 }
 
 void draw_title_row(TextScreen& screen, std::string_view title, int title_column) {

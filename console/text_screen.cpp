@@ -99,9 +99,12 @@ void TextScreen::put_right_aligned(std::string_view text, std::size_t width) {
     put_text(text);
 }
 
+void TextScreen::put_blanks(std::size_t count) { put_right_aligned({}, count); }
+
 // The attribute is read into a local first: the cells' bytes may alias any
 // member, which would otherwise be read again at every cell.
 void TextScreen::put_run(std::string_view text, std::size_t blanks) {
+    if (blanks == 0 && text.empty()) return;  // the cursor may be past the row's end
     const auto attribute = static_cast<std::uint8_t>(attribute_);
     Cell* cell = &cells_[index(cursor_.row, cursor_.column)];
     for (std::size_t i = 0; i < blanks; ++i) cell[i] = Cell{' ', attribute};

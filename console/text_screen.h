@@ -58,6 +58,8 @@ public:
     // put_text of `text` after as many spaces as make it `width` characters
     // (none when it is as wide or wider).
     void put_right_aligned(std::string_view text, std::size_t width);
+    // put_text of `count` spaces.
+    void put_blanks(std::size_t count);
     void print_line(std::string_view text);
     void new_line();
     CursorPosition cursor_position() const { return cursor_; }

@@ -316,6 +316,7 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
     // The noise runs over the stages up to the first without an NF in use;
     // the ones after it, the shares and the chain's noise totals stay empty.
     std::vector<calc::CascadeStage> chain;
+    chain.reserve(stages.size());
     std::size_t with_nf = 0;
     for (std::size_t k = 0; k < stages.size(); ++k) {
         const StageFigures& own = figures.stages[k];

@@ -362,6 +362,9 @@ const Figures& PageLoop::figures() {
                       same_settings(figures_settings_, state_.settings) &&
                       std::bit_cast<std::uint32_t>(figures_B_) == std::bit_cast<std::uint32_t>(B);
     if (!same) {
+        // The old figures go first, so that the new ones are made in the
+        // memory they leave, which the drawing has just read.
+        figures_.reset();
         figures_ = lineup_figures(state_.stages, state_.settings, B, Reasons::left_out);
         figures_stages_ = state_.stages;
         figures_settings_ = state_.settings;
