@@ -36,18 +36,20 @@ public:
         }
         const long double value = work();  // a failure keeps nothing
         set[1] = set[0];
-        set[0] = {key, value, true};
+        set[0] = {value, key, true};
         return value;
     }
 
 private:
+    // The value first: with a 32-bit key a slot is 32 bytes, and a set of
+    // two one cache line.
     struct Slot {
-        Key key{};
         long double value = 0.0L;
+        Key key{};
         bool known = false;
     };
     static constexpr int set_bits = 8;
-    std::array<Slot, std::size_t{2} << set_bits> slots_{};
+    alignas(64) std::array<Slot, std::size_t{2} << set_bits> slots_{};
 };
 
 // Made on first use, so that a run that works out no lineup pays nothing.
