@@ -42,8 +42,7 @@ using console::put_right_aligned;
 
 // What a cell of `width` shows of a value, to be right-aligned in it: the
 // value through the digit field, or when that is too wide for the cell '%'
-// and asterisks filling it; nothing for no value. As kept_text, it stays
-// until the next text is asked for.
+// and asterisks filling it; nothing for no value. It stays as kept_text's.
 std::string_view cell_number(std::string_view digit_field, const std::optional<float>& value, int width) {
     if (!value) return {};
     const std::string_view text = kept_text(digit_field, *value);
@@ -191,7 +190,7 @@ void draw_inputs(console::TextScreen& screen, std::size_t k, const std::vector<S
     const int row = first_stage_row + static_cast<int>(k);
     const bool chosen_row = choice && choice->stage == k;
     std::array<char, 24> number{};
-    const auto [end, fault] = std::to_chars(number.data(), number.data() + number.size(), k + 1);
+    const char* end = std::to_chars(number.data(), number.data() + number.size(), k + 1).ptr;
     put_right_aligned(screen, row, 1, 2, {number.data(), static_cast<std::size_t>(end - number.data())});
     screen.put_text(chosen_row ? ">" : " ");
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/text_screen.h"
 #include "failure/run_failure.h"
 
@@ -115,6 +117,48 @@ TEST(TextScreen, PutTextIsPutCharForEachCharacter) {
             EXPECT_EQ(at_once.row_attributes(row), one_by_one.row_attributes(row)) << "row " << row;
         }
         EXPECT_EQ(at_once.cursor_position(), one_by_one.cursor_position());
+    }
+}
+
+// A right-aligned text and blanks are put_text of the blanks and the text,
+// from within a row, up to its end, across it (the viewport's bottom row
+// scrolling), from the pending wrap, and for a text as wide as the width or
+// wider.
+TEST(TextScreen, RightAlignedAndBlanksAreThePutTextOfTheirCharacters) {
+    struct Case {
+        int row, column;
+        std::size_t width;
+        std::string text;
+    };
+    const Case cases[] = {
+        {5, 10, 8, "-12.5"}, {5, 73, 8, "-12.5"}, {5, 75, 8, "-12.5"},  {29, 76, 9, "  ~3.0"},
+        {7, 80, 3, "x"},     {9, 20, 3, "12345"}, {9, 20, 5, "12345"},  {9, 20, 6, ""},
+        {3, 1, 0, ""},       {29, 80, 4, "ab"},   {28, 80, 120, "tail"},
+    };
+    for (const bool pending_wrap : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "at " << c.row << "," << c.column << (pending_wrap ? " then 81" : "")
+                                            << " width " << c.width << " \"" << c.text << "\"");
+            TextScreen aligned = opened();
+            for (int row = 1; row <= 29; ++row) aligned.print_line(std::string(80, static_cast<char>('A' + row % 26)));
+            aligned.locate(c.row, pending_wrap ? 80 : c.column);
+            if (pending_wrap) aligned.put_char('<');
+            aligned.set_color(3);
+            TextScreen blanks = aligned;
+            TextScreen by_text = aligned;
+            const std::size_t fill = c.width > c.text.size() ? c.width - c.text.size() : 0;
+            aligned.put_right_aligned(c.text, c.width);
+            blanks.put_blanks(fill);
+            blanks.put_text(c.text);
+            by_text.put_text(std::string(fill, ' ') + c.text);
+            for (int row = 1; row <= 30; ++row) {
+                EXPECT_EQ(aligned.row_text(row), by_text.row_text(row)) << "row " << row;
+                EXPECT_EQ(aligned.row_attributes(row), by_text.row_attributes(row)) << "row " << row;
+                EXPECT_EQ(blanks.row_text(row), by_text.row_text(row)) << "row " << row;
+            }
+            EXPECT_EQ(aligned.cursor_position(), by_text.cursor_position());
+            EXPECT_EQ(blanks.cursor_position(), by_text.cursor_position());
+        }
     }
 }
 
