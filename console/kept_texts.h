@@ -2,7 +2,9 @@
 // Number texts kept by their template and value: a page that formats the
 // same few hundred values at every drawing makes each text once. A text is a
 // pure function of the two (format_using), so what is kept is what would be
-// made.
+// made. A page that asks for its texts in the same order at every drawing
+// finds each where the last drawing's text in that place was kept: one line
+// after another, rather than a line anywhere in the table.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -17,6 +19,9 @@ public:
     // format_using(number_template, value), made at most once while kept.
     // The text stays as it is until the next call.
     std::string_view text(std::string_view number_template, float value);
+    // A drawing starts: its first text is looked for where the last
+    // drawing's first was kept, and so on.
+    void start_drawing() { next_in_order_ = 0; }
 
 private:
     // A template or text too long to keep is made every time.
@@ -39,6 +44,11 @@ private:
     // made again.
     static constexpr int set_bits = 9;
     std::vector<Kept> kept_;
+    // The texts of the last drawing in the order asked for, up to a limit
+    // (a caller that never starts a drawing uses the first ones only).
+    static constexpr std::size_t in_order_limit = 512;
+    std::vector<Kept> in_order_;
+    std::size_t next_in_order_ = 0;
     std::string made_;  // a text not kept
 };
 

@@ -33,9 +33,13 @@ using console::put_at;
 // keep their values, and a drawing makes each of theirs once. Made at the
 // first drawing, so that a run that never opens the page pays nothing.
 // The text stays as it is until the next one is asked for.
-std::string_view kept_text(std::string_view number_template, float value) {
+console::KeptTexts& kept_texts() {
     thread_local console::KeptTexts kept;
-    return kept.text(number_template, value);
+    return kept;
+}
+
+std::string_view kept_text(std::string_view number_template, float value) {
+    return kept_texts().text(number_template, value);
 }
 
 using console::put_right_aligned;
@@ -326,6 +330,7 @@ std::string compression_line(const std::vector<Stage>& stages, const Figures& fi
 }
 
 void draw_lineup_page(console::TextScreen& screen, const PageContents& page) {
+    kept_texts().start_drawing();
     const std::vector<Stage>& stages = page.stages;
     const Figures& figures = page.figures;
     screen.clear_screen();

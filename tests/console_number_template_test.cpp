@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "console/kept_texts.h"
@@ -224,6 +225,27 @@ TEST(NumberTemplate, TextsKeptStayTheirOwn) {
         for (int i = 0; i < 2000; ++i) {
             const std::string number_template = "##.## " + std::to_string(i);
             EXPECT_EQ(kept.text(number_template, 2.675f), " 2.67 " + std::to_string(i));
+        }
+    }
+}
+
+// A drawing's texts are looked for where the last drawing's were kept: in
+// the same order, in reverse, with other values in some places, with the
+// templates moved round by one place (the same values), and with more texts
+// than the order keeps, every text is format_using's.
+TEST(NumberTemplate, TextsKeptInTheOrderOfADrawing) {
+    const char* templates[] = {"#####.# dB", "####.##", "2. NF  =#####.## dB", "###.###"};
+    KeptTexts kept;
+    std::mt19937 random(3);
+    for (int drawing = 0; drawing < 40; ++drawing) {
+        SCOPED_TRACE(drawing);
+        kept.start_drawing();
+        const int count = drawing % 10 == 9 ? 700 : 60;
+        for (int i = 0; i < count; ++i) {
+            const int place = drawing % 7 == 3 ? count - 1 - i : i;
+            const char* number_template = templates[(place + (drawing % 5 == 2 ? 1 : 0)) % 4];
+            const float value = static_cast<float>(place) * 0.25f + (random() % 5 == 0 ? static_cast<float>(drawing) : 0.0f);
+            ASSERT_EQ(kept.text(number_template, value), format_using(number_template, value)) << i;
         }
     }
 }
