@@ -322,8 +322,8 @@ std::uint8_t Renderer::color_index(ColorKey key) {
 }
 
 // Room for `needed` more colours: the table keeps those the shown cells
-// still use, renumbered. Should even those not leave room, the cells are
-// taken as unknown, which only costs them being written again.
+// still use, renumbered. Every frame leaves the cells in the colours of the
+// palette it drew, so those are at most a palette's and the background.
 void Renderer::make_color_room(std::size_t needed) {
     constexpr std::size_t most = 256;
     if (colors_.size() + needed <= most) return;
@@ -337,12 +337,6 @@ void Renderer::make_color_room(std::size_t needed) {
         if (!used[i]) continue;
         renumbered[i] = static_cast<std::uint8_t>(kept.size());
         kept.push_back(colors_[i]);
-    }
-    if (kept.size() + needed > most) {
-        for (Row& row : shown_) row.fill(ShownCell{});
-        colors_.assign(1, any_color);
-        drawn_valid_ = false;
-        return;
     }
     for (Row& row : shown_)
         for (ShownCell& cell : row) cell.fg = renumbered[cell.fg], cell.bg = renumbered[cell.bg];
@@ -406,32 +400,28 @@ void Renderer::append_blanks(std::size_t count) {
 // shown; blanks from `blank_tail` to the row's end.
 void Renderer::draw_row(int row, const Row& want, int first_changed, int last_changed, int blank_tail) {
     Row& shown = shown_[row];
+    // Blanks from here to the end of the row: one EL, when that beats
+    // writing them.
+    const auto erase_from = [&](int column) {
+        return profile_.erase_fills_background && column >= blank_tail && last_changed - column + 1 > 3;
+    };
     for (int column = first_changed; column <= last_changed; ++column) {
         const ShownCell& cell = want[column];
         if (cell == shown[column]) continue;
-        // Blanks to the end of the row: one EL, when that beats writing them.
-        if (profile_.erase_fills_background && column >= blank_tail && last_changed - column + 1 > 3) {
+        if (erase_from(column)) {
             move_to(row, column, &want);
             set_colors(any_color, colors_[cell.bg]);
             out_ += "\x1b[K";
             std::copy(want.begin() + column, want.end(), shown.begin() + column);
             return;
         }
-        if (!cursor_known_ || cursor_row_ != row || cursor_column_ != column) move_to(row, column, &want);
+        move_to(row, column, &want);
         set_colors(colors_[cell.fg], colors_[cell.bg]);
         // With it go the changed cells right after it that need neither a
         // motion nor other colours, up to where an EL would take over.
         int end = column + 1;
-        while (end <= last_changed && want[end] != shown[end] && drawable_now(want[end]) &&
-               !(profile_.erase_fills_background && end >= blank_tail && last_changed - end + 1 > 3))
-            ++end;
-        for (int c = column; c < end; ++c) {
-            const std::string& glyph = glyphs_.bytes(want[c].code);
-            if (glyph.size() == 1)
-                out_ += glyph.front();
-            else
-                out_ += glyph;
-        }
+        while (end <= last_changed && want[end] != shown[end] && drawable_now(want[end]) && !erase_from(end)) ++end;
+        for (int c = column; c < end; ++c) out_ += glyphs_.bytes(want[c].code);
         std::copy(want.begin() + column, want.begin() + end, shown.begin() + column);
         // After column 80 the cursor waits to wrap; its next position depends
         // on the terminal, so the next motion is absolute.
