@@ -1,6 +1,7 @@
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <sstream>
 #include <type_traits>
@@ -57,12 +58,43 @@ void append_cup(std::string& out, int row, int column) {
     out += 'H';
 }
 
+static_assert(screen_columns % 4 == 0);
+
+// The first and the last column (1..80) where two rows of cells that are
+// not the same differ, four cells compared at a time.
+int first_difference(const console::Cell* a, const console::Cell* b) {
+    std::size_t i = 0;
+    for (std::uint64_t x, y; i + 4 <= screen_columns; i += 4) {
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y) break;
+    }
+    while (a[i] == b[i]) ++i;
+    return static_cast<int>(i) + 1;
+}
+
+int last_difference(const console::Cell* a, const console::Cell* b) {
+    std::size_t end = screen_columns;  // the cells from end on are the same
+    for (std::uint64_t x, y; end >= 4; end -= 4) {
+        std::memcpy(&x, a + end - 4, sizeof x);
+        std::memcpy(&y, b + end - 4, sizeof y);
+        if (x != y) break;
+    }
+    while (a[end - 1] == b[end - 1]) --end;
+    return static_cast<int>(end);
+}
+
 }  // namespace
 
 Renderer::Renderer(const TerminalProfile& profile, GlyphTable glyphs)
     : profile_(profile), glyphs_(std::move(glyphs)) {
-    for (std::size_t code = 0; code < glyph_lengths_.size(); ++code)
-        glyph_lengths_[code] = glyphs_.bytes(static_cast<std::uint8_t>(code)).size();
+    for (std::size_t code = 0; code < glyph_lengths_.size(); ++code) {
+        const std::string& bytes = glyphs_.bytes(static_cast<std::uint8_t>(code));
+        if (bytes.size() > glyph_room) glyphs_in_table_ = false;
+        glyph_lengths_[code] = static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), 255));
+        std::copy_n(bytes.begin(), std::min(bytes.size(), glyph_room), glyph_text_[code].begin());
+        counted_lengths_[code] = GlyphTable::is_blank(static_cast<std::uint8_t>(code)) ? 0 : glyph_lengths_[code];
+    }
 }
 
 void Renderer::set_terminal_size(int rows, int columns) {
@@ -180,43 +212,39 @@ static_assert(std::has_unique_object_representations_v<console::Cell>);
 void Renderer::draw_screen(const console::TextScreen& screen, const console::CursorMark& mark) {
     Row want;
     const ShownCell blank{' ', 0, background_index_, true};
+    const auto blank_word = std::bit_cast<std::uint32_t>(blank);
     for (int row = 1; row <= screen_rows; ++row) {
         auto& drawn = drawn_[static_cast<std::size_t>(row - 1)];
         const console::Cell* cells = &screen.cell(row, 1);
         RowSummary& summary = summaries_[static_cast<std::size_t>(row - 1)];
         const Row& shown = shown_[row];
         int first = 1, last = screen_columns;
+        long glyph_bytes = 0;
         if (drawn_valid_) {
             if (std::memcmp(drawn.data(), cells, sizeof drawn) == 0) continue;
-            while (cells[first - 1] == drawn[static_cast<std::size_t>(first - 1)]) ++first;
-            while (cells[last - 1] == drawn[static_cast<std::size_t>(last - 1)]) --last;
-            for (int column = first; column <= last; ++column) {
-                const std::uint8_t code = drawn[static_cast<std::size_t>(column - 1)].code;
-                if (!GlyphTable::is_blank(code)) summary.glyph_bytes -= glyph_lengths_[code];
-            }
+            first = first_difference(cells, drawn.data());
+            last = last_difference(cells, drawn.data());
+            glyph_bytes = static_cast<long>(summary.glyph_bytes);
+            for (int column = first; column <= last; ++column)
+                glyph_bytes -= counted_lengths_[drawn[static_cast<std::size_t>(column - 1)].code];
             want = shown;
-        } else {
-            summary.glyph_bytes = 0;
         }
         summary.counted = false;
         std::copy(cells + first - 1, cells + last, drawn.begin() + first - 1);
-        int first_changed = 0, last_changed = 0;
+        // Chosen without a branch: a row mixes blanks and glyphs at random.
         for (int column = first; column <= last; ++column) {
             const console::Cell cell = cells[column - 1];
-            const bool glyph = !GlyphTable::is_blank(cell.code);
-            const ShownCell w =
-                glyph ? ShownCell{cell.code, foreground_index_[cell.attribute], blank.bg, true} : blank;
-            want[column] = w;
-            if (glyph) summary.glyph_bytes += glyph_lengths_[cell.code];
-            if (w != shown[column]) {
-                if (first_changed == 0) first_changed = column;
-                last_changed = column;
-            }
+            glyph_bytes += counted_lengths_[cell.code];
+            const auto glyph_word = std::bit_cast<std::uint32_t>(
+                ShownCell{cell.code, foreground_index_[cell.attribute], blank.bg, true});
+            want[column] = std::bit_cast<ShownCell>(GlyphTable::is_blank(cell.code) ? blank_word : glyph_word);
         }
-        if (last_changed == 0) continue;
-        int blank_tail = screen_columns + 1;  // first column of the run of blanks that ends the row
-        while (blank_tail > 1 && GlyphTable::is_blank(cells[blank_tail - 2].code)) --blank_tail;
-        draw_row(row, want, first_changed, last_changed, blank_tail);
+        summary.glyph_bytes = static_cast<std::size_t>(glyph_bytes);
+        int first_changed = first, last_changed = last;
+        while (first_changed <= last && want[first_changed] == shown[first_changed]) ++first_changed;
+        if (first_changed > last) continue;
+        while (want[last_changed] == shown[last_changed]) --last_changed;
+        draw_row(row, want, first_changed, last_changed, cells);
     }
     drawn_valid_ = true;
     if (mark.shown)
@@ -397,13 +425,21 @@ void Renderer::append_blanks(std::size_t count) {
 }
 
 // The cells from `first_changed` to `last_changed` that differ from what is
-// shown; blanks from `blank_tail` to the row's end.
-void Renderer::draw_row(int row, const Row& want, int first_changed, int last_changed, int blank_tail) {
+// shown, the row's `cells` those of the screen.
+void Renderer::draw_row(int row, const Row& want, int first_changed, int last_changed, const console::Cell* cells) {
     Row& shown = shown_[row];
+    // The first column of the run of blanks that ends the row, found when
+    // first needed.
+    int blank_tail = 0;
     // Blanks from here to the end of the row: one EL, when that beats
     // writing them.
     const auto erase_from = [&](int column) {
-        return profile_.erase_fills_background && column >= blank_tail && last_changed - column + 1 > 3;
+        if (!profile_.erase_fills_background || last_changed - column + 1 <= 3) return false;
+        if (blank_tail == 0) {
+            blank_tail = screen_columns + 1;
+            while (blank_tail > 1 && GlyphTable::is_blank(cells[blank_tail - 2].code)) --blank_tail;
+        }
+        return column >= blank_tail;
     };
     for (int column = first_changed; column <= last_changed; ++column) {
         const ShownCell& cell = want[column];
@@ -421,7 +457,7 @@ void Renderer::draw_row(int row, const Row& want, int first_changed, int last_ch
         // motion nor other colours, up to where an EL would take over.
         int end = column + 1;
         while (end <= last_changed && want[end] != shown[end] && drawable_now(want[end]) && !erase_from(end)) ++end;
-        for (int c = column; c < end; ++c) out_ += glyphs_.bytes(want[c].code);
+        for (int c = column; c < end; ++c) append_glyph(want[c].code);
         std::copy(want.begin() + column, want.begin() + end, shown.begin() + column);
         // After column 80 the cursor waits to wrap; its next position depends
         // on the terminal, so the next motion is absolute.
@@ -473,7 +509,7 @@ void Renderer::move_to(int row, int column, const Row* want) {
         case Motion::bs: out_.append(static_cast<std::size_t>(from - column), '\b'); break;
         case Motion::cuf: append_csi(out_, column - from, 'C'); break;
         case Motion::resend:
-            for (int c = from; c < column; ++c) out_ += glyphs_.bytes(shown_[row][c].code);
+            for (int c = from; c < column; ++c) append_glyph(shown_[row][c].code);
             break;
     }
     cursor_known_ = true;

@@ -102,7 +102,7 @@ private:
         ColorKey last_fg = any_color;
     };
     void count_clear(RowSummary& summary, const std::array<console::Cell, console::screen_columns>& cells) const;
-    void draw_row(int row, const Row& want, int first_changed, int last_changed, int blank_tail);
+    void draw_row(int row, const Row& want, int first_changed, int last_changed, const console::Cell* cells);
     void move_to(int row, int column, const Row* want);
     void set_colors(ColorKey fg, ColorKey bg);
     void write_colors(ColorKey fg, ColorKey bg);
@@ -118,7 +118,21 @@ private:
 
     TerminalProfile profile_;
     GlyphTable glyphs_;
-    std::array<std::size_t, 256> glyph_lengths_{};  // glyphs_.bytes(code).size()
+    std::array<std::uint8_t, 256> glyph_lengths_{};  // glyphs_.bytes(code).size(), at most glyph_room
+    // The glyphs' bytes in a table of their own, a quarter of a line each:
+    // a frame reads only the few lines of the codes it writes.
+    static constexpr std::size_t glyph_room = 4;
+    std::array<std::array<char, glyph_room>, 256> glyph_text_{};
+    bool glyphs_in_table_ = true;  // every glyph fits its room
+    // glyph_lengths_, with 0 for a blank: a row's glyph bytes are summed
+    // without a test per cell.
+    std::array<std::uint8_t, 256> counted_lengths_{};
+    void append_glyph(std::uint8_t code) {
+        if (glyphs_in_table_)
+            out_.append(glyph_text_[code].data(), glyph_lengths_[code]);
+        else
+            out_ += glyphs_.bytes(code);
+    }
     int rows_ = console::screen_rows;
     int columns_ = console::screen_columns;
 
