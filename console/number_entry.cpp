@@ -1,7 +1,8 @@
 #include "console/number_entry.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -157,12 +158,20 @@ bool suffix_accepts(char suffix, const DecimalNumber& n) {
 
 ParsedNumber to_single(const DecimalNumber& n) {
     if (n.digits.empty()) return value(0.0f);
-    // The digits and one decimal exponent, without a point: strtod reads this
-    // the same in every locale and rounds it correctly.
-    const std::string text = n.digits + "e" + std::to_string(n.scale + n.exponent);
-    errno = 0;
-    double magnitude = std::strtod(text.c_str(), nullptr);
-    if (errno == ERANGE && magnitude > 1.0) return rejected(Rejection::overflow);
+    // The digits and one decimal exponent, without a point: from_chars reads
+    // this the same in every locale and rounds it correctly.
+    const std::int64_t power = n.scale + n.exponent;
+    std::array<char, significant_digits + 32> text{};
+    char* end = std::copy(n.digits.begin(), n.digits.end(), text.data());
+    *end++ = 'e';
+    end = std::to_chars(end, text.data() + text.size(), power).ptr;
+    double magnitude = 0.0;
+    if (std::from_chars(text.data(), end, magnitude).ec == std::errc::result_out_of_range) {
+        // Past the doubles either way: the digits start with one that is not
+        // 0, so a number of 1 or more is too large and any other too small.
+        if (static_cast<std::int64_t>(n.digits.size()) + power > 0) return rejected(Rejection::overflow);
+        return value(0.0f);
+    }
     if (magnitude >= single_overflow) return rejected(Rejection::overflow);
     const auto single = static_cast<float>(n.negative ? -magnitude : magnitude);
     // Too small for a single: zero, and always positive zero.

@@ -69,6 +69,7 @@ TEST(ParseNumber, LinesAndOutcomes) {
         {"3.4028236E38"sv, overflow},
         // Too small: the nearest single, or positive zero, silently.
         {"1E-50"sv, is(0.0f)}, {"-1E-50"sv, is(0.0f)}, {"1E-99999999999999999999"sv, is(0.0f)},
+        {"1E-310"sv, is(0.0f)}, {"-2.5E-320"sv, is(0.0f)}, {"1E-400"sv, is(0.0f)},  // past the doubles too
         {"1E-45"sv, is(denorm_min)}, {"8E-46"sv, is(denorm_min)}, {"7E-46"sv, is(0.0f)},
         {"1.17549435E-38"sv, is(FLT_MIN)}, {"0E99999"sv, is(0.0f)},
         // Formed as a double first, then rounded to a single: each of these
