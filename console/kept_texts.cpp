@@ -24,8 +24,15 @@ std::string_view KeptTexts::text(std::string_view number_template, float value) 
     Kept* in_order = nullptr;
     if (next_in_order_ < in_order_limit) {
         if (next_in_order_ == in_order_.size()) in_order_.emplace_back();
-        in_order = &in_order_[next_in_order_++];
-        if (holds(*in_order)) return {in_order->text.data(), in_order->text_size};
+        std::array<Kept, 2>& place = in_order_[next_in_order_++];
+        in_order = &place[0];
+        if (holds(place[0])) return {place[0].text.data(), place[0].text_size};
+        // The text this place had before the last: a value tried and taken back.
+        if (holds(place[1])) {
+            std::swap(place[0], place[1]);
+            return {place[0].text.data(), place[0].text_size};
+        }
+        place[1] = place[0];
     }
     const auto place = reinterpret_cast<std::uintptr_t>(number_template.data()) + number_template.size();
     const std::uint64_t key = ((std::uint64_t{bits} << 32) | bits) ^ (std::uint64_t{place} * 0xD6E8FEB86659FD93u);

@@ -3,8 +3,9 @@
 // same few hundred values at every drawing makes each text once. A text is a
 // pure function of the two (format_using), so what is kept is what would be
 // made. A page that asks for its texts in the same order at every drawing
-// finds each where the last drawing's text in that place was kept: one line
-// after another, rather than a line anywhere in the table.
+// finds each where the last drawing's text in that place was kept, or the
+// one before it (a value tried and taken back): one line after another,
+// rather than a line anywhere in the table.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -44,10 +45,11 @@ private:
     // made again.
     static constexpr int set_bits = 9;
     std::vector<Kept> kept_;
-    // The texts of the last drawing in the order asked for, up to a limit
-    // (a caller that never starts a drawing uses the first ones only).
+    // The texts of the last drawing in the order asked for, each with the
+    // one its place held before, up to a limit (a caller that never starts a
+    // drawing uses the first ones only).
     static constexpr std::size_t in_order_limit = 512;
-    std::vector<Kept> in_order_;
+    std::vector<std::array<Kept, 2>> in_order_;
     std::size_t next_in_order_ = 0;
     std::string made_;  // a text not kept
 };

@@ -306,6 +306,7 @@ Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& se
 }
 
 Figures lineup_figures(const std::vector<Stage>& stages, const ChainSettings& settings, float B, Reasons reasons) {
+    calc::start_recompute();
     Figures figures;
     figures.B = B;
     figures.settings = settings;

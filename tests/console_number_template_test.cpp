@@ -248,6 +248,14 @@ TEST(NumberTemplate, TextsKeptInTheOrderOfADrawing) {
             ASSERT_EQ(kept.text(number_template, value), format_using(number_template, value)) << i;
         }
     }
+    // A value tried and taken back, again and again, at every place.
+    for (int drawing = 0; drawing < 6; ++drawing) {
+        kept.start_drawing();
+        for (int place = 0; place < 60; ++place) {
+            const float value = static_cast<float>(place) + (drawing % 2 == 0 ? 0.5f : -0.5f);
+            ASSERT_EQ(kept.text(templates[place % 4], value), format_using(templates[place % 4], value)) << place;
+        }
+    }
 }
 
 TEST(NumberTemplate, PrintUsingWritesAtTheCursorAndEndsTheLine) {

@@ -140,14 +140,22 @@ TEST(LineupFigures, ChainsMatchTheReference) {
     for (const Chain& chain : chains) expect_reference(chain);
 }
 
-// The ratios and logarithms worked out are kept between lineups: the
-// reference chains, in the other order, after thousands of lineups of other
-// values (a passive stage's derived NF among them), come out the same.
+// The ratios and logarithms worked out are kept between lineups, in the
+// order a recompute asks for them too: the reference chains, in the other
+// order, after thousands of lineups of other values (a passive stage's
+// derived NF among them) and an edit tried and taken back again and again,
+// come out the same.
 TEST(LineupFigures, ChainsMatchTheReferenceAfterOtherLineups) {
     for (int i = 0; i < 3000; ++i) {
         const float x = static_cast<float>(i) * 0.013f;
         (void)lineup_figures({{"", -x, std::nullopt, std::nullopt}, {"", 10.0f + x, 1.0f + x, x, std::nullopt, x}},
                              10.0f + x);
+    }
+    for (int i = 0; i < 40; ++i) {
+        std::vector<Stage> edited = chains[0].stages;
+        edited[0].G += i % 2 == 0 ? 1.0f : -1.0f;
+        (void)lineup_figures(edited, 10.0f);
+        if (i % 10 == 9) expect_reference(chains[i / 10 % std::size(chains)]);
     }
     for (std::size_t c = std::size(chains); c-- > 0;) expect_reference(chains[c]);
 }

@@ -23,11 +23,35 @@ constexpr float floor_at_1_kHz = -144.0f;        // dBm, kTB at 290 K in 1 kHz
 // Results of a pure function of one number, the last ones worked out, kept
 // two a set, the one found or made last in front. The set is the top bits of
 // the key's bits times 2^64 over the golden ratio.
+//
+// A recompute asks for its results in the same order every time: the n-th
+// result asked for since the recompute began is looked for first where the
+// last recompute's n-th (and the one before it) were kept, one line after
+// another rather than a line anywhere in the table.
 template <typename Key>
 class KeptResults {
 public:
     template <typename Work>
-    long double get(Key key, std::uint64_t key_bits, Work work) {
+    long double get(Key key, std::uint64_t key_bits, std::size_t order, Work work) {
+        Slot* place = order < in_order_limit ? in_order_[order].data() : nullptr;
+        if (place) {
+            if (place[0].known && place[0].key == key) return place[0].value;
+            if (place[1].known && place[1].key == key) {
+                std::swap(place[0], place[1]);
+                return place[0].value;
+            }
+        }
+        const long double value = kept(key, key_bits, work);
+        if (place) {
+            place[1] = place[0];
+            place[0] = {value, key, true};
+        }
+        return value;
+    }
+
+private:
+    template <typename Work>
+    long double kept(Key key, std::uint64_t key_bits, Work work) {
         Slot* set = &slots_[2 * ((key_bits * 0x9E3779B97F4A7C15u) >> (64 - set_bits))];
         if (set[0].known && set[0].key == key) return set[0].value;
         if (set[1].known && set[1].key == key) {
@@ -40,7 +64,6 @@ public:
         return value;
     }
 
-private:
     // The value first: with a 32-bit key a slot is 32 bytes, and a set of
     // two one cache line.
     struct Slot {
@@ -50,7 +73,13 @@ private:
     };
     static constexpr int set_bits = 8;
     alignas(64) std::array<Slot, std::size_t{2} << set_bits> slots_{};
+    static constexpr std::size_t in_order_limit = 256;
+    alignas(64) std::array<std::array<Slot, 2>, in_order_limit> in_order_{};
 };
+
+// How many ratios and logarithms this thread's recompute has asked for.
+thread_local std::size_t ratios_asked = 0;
+thread_local std::size_t logarithms_asked = 0;
 
 // Made on first use, so that a run that works out no lineup pays nothing.
 template <typename Kept>
@@ -66,7 +95,7 @@ Kept& kept_in_thread(std::unique_ptr<Kept>& kept) {
 long double ratio_of(float decibels) {
     thread_local std::unique_ptr<KeptResults<std::uint32_t>> kept;
     const auto bits = std::bit_cast<std::uint32_t>(decibels);
-    return kept_in_thread(kept).get(bits, bits,
+    return kept_in_thread(kept).get(bits, bits, ratios_asked++,
                                     [&] { return power(10.0f, decibels / 10.0L); });
 }
 
@@ -80,7 +109,7 @@ long double decibels_of(long double ratio) {
     std::uint16_t exponent = 0;
     std::memcpy(&significand, &ratio, sizeof significand);
     std::memcpy(&exponent, reinterpret_cast<const char*>(&ratio) + sizeof significand, sizeof exponent);
-    return kept_in_thread(kept).get(ratio, significand ^ (significand >> 32) ^ exponent,
+    return kept_in_thread(kept).get(ratio, significand ^ (significand >> 32) ^ exponent, logarithms_asked++,
                                     [&] { return 10.0L * common_log(ratio); });
 }
 
@@ -95,6 +124,11 @@ long double gain_before(std::span<const CascadeStageResults> results, std::size_
 }
 
 }  // namespace
+
+void start_recompute() {
+    ratios_asked = 0;
+    logarithms_asked = 0;
+}
 
 void cascade_gain_compute(std::span<const CascadeStage> stages,
                           std::span<CascadeStageResults> results) {

@@ -40,6 +40,11 @@ struct CascadeStageResults {
     std::optional<float> ip2_share;    // % of the chain's second-order sum
 };
 
+// A recompute of a lineup begins: its ratios and logarithms are looked for
+// first where the last recompute's were, in the order asked for. Only where
+// they are looked for changes, never what they are.
+void start_recompute();
+
 // G(k) = G1 + ... + Gk, each stored.
 void cascade_gain_compute(std::span<const CascadeStage> stages,
                           std::span<CascadeStageResults> results);
