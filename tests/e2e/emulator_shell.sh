@@ -32,7 +32,8 @@ probe() {
         [[ "$answer" =~ $'\e'\[\?[0-9\;]*c$ ]] && break
     done
     stty "$saved"
-    printf '%q\n' "$answer" >"$1"
+    printf '%q\n' "$answer" >"$1.part"
+    mv "$1.part" "$1"
 }
 
 # Touches $1, then writes the bytes of the next key typed, in hex, to $2.
@@ -44,7 +45,9 @@ typed() {
     IFS= read -r -s -N 1 -t 20 byte && bytes+="$byte"
     while IFS= read -r -s -N 1 -t 0.3 byte; do bytes+="$byte"; done
     stty "$saved"
-    printf '%s' "$bytes" | od -An -tx1 | tr -d ' \n' >"$2"
+    # Written whole and then named: the test reads it as soon as it exists.
+    printf '%s' "$bytes" | od -An -tx1 | tr -d ' \n' >"$2.part"
+    mv "$2.part" "$2"
 }
 
 phase() {
