@@ -21,24 +21,25 @@ std::string_view KeptTexts::text(std::string_view number_template, float value) 
         return k.template_size != 0 && k.bits == bits &&
                std::string_view(k.number_template.data(), k.template_size) == number_template;
     };
+    // Whether a pair of slots holds the text, then in front.
+    const auto found_in = [&](Kept* pair) {
+        if (holds(pair[0])) return true;
+        if (!holds(pair[1])) return false;
+        std::swap(pair[0], pair[1]);
+        return true;
+    };
     Kept* in_order = nullptr;
     if (next_in_order_ < in_order_limit) {
         if (next_in_order_ == in_order_.size()) in_order_.emplace_back();
-        std::array<Kept, 2>& place = in_order_[next_in_order_++];
-        in_order = &place[0];
-        if (holds(place[0])) return {place[0].text.data(), place[0].text_size};
-        // The text this place had before the last: a value tried and taken back.
-        if (holds(place[1])) {
-            std::swap(place[0], place[1]);
-            return {place[0].text.data(), place[0].text_size};
-        }
-        place[1] = place[0];
+        // The text this place had last, or the one before: a value tried and taken back.
+        in_order = in_order_[next_in_order_++].data();
+        if (found_in(in_order)) return {in_order->text.data(), in_order->text_size};
+        in_order[1] = in_order[0];
     }
     const auto place = reinterpret_cast<std::uintptr_t>(number_template.data()) + number_template.size();
     const std::uint64_t key = ((std::uint64_t{bits} << 32) | bits) ^ (std::uint64_t{place} * 0xD6E8FEB86659FD93u);
     Kept* set = &kept_[2 * static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - set_bits))];
-    if (!holds(set[0]) && holds(set[1])) std::swap(set[0], set[1]);
-    if (!holds(set[0])) {
+    if (!found_in(set)) {
         std::string made = format_using(number_template, value);
         if (made.size() > text_limit) {
             made_ = std::move(made);

@@ -91,21 +91,13 @@ void put_view_cell(console::TextScreen& screen, int row, const Column& column, c
 }
 
 // A chain figure's labelled template with its value, or as total_text
-// leaves it without one.
+// leaves it without one (seldom: a figure that could not be worked out).
 void put_total(console::TextScreen& screen, int row, int column, std::string_view number_template,
                const std::optional<float>& value) {
-    if (value) {
+    if (value)
         put_at(screen, row, column, kept_text(number_template, *value));
-        return;
-    }
-    const std::optional<console::DigitField> field = console::find_digit_field(number_template);
-    if (!field) {
-        put_at(screen, row, column, number_template);
-        return;
-    }
-    put_at(screen, row, column, number_template.substr(0, field->start));
-    screen.put_blanks(field->width());
-    screen.put_text(number_template.substr(field->start + field->width()));
+    else
+        put_at(screen, row, column, total_text(number_template, std::nullopt));
 }
 
 void put_mark(console::TextScreen& screen, int row, int column, char mark) {

@@ -34,36 +34,14 @@ public:
     template <typename Work>
     long double get(Key key, std::uint64_t key_bits, std::size_t order, Work work) {
         Slot* place = order < in_order_limit ? in_order_[order].data() : nullptr;
-        if (place) {
-            if (place[0].known && place[0].key == key) return place[0].value;
-            if (place[1].known && place[1].key == key) {
-                std::swap(place[0], place[1]);
-                return place[0].value;
-            }
-        }
-        const long double value = kept(key, key_bits, work);
-        if (place) {
-            place[1] = place[0];
-            place[0] = {value, key, true};
-        }
-        return value;
+        if (place && found_in(place, key)) return place[0].value;
+        Slot* set = &slots_[2 * ((key_bits * 0x9E3779B97F4A7C15u) >> (64 - set_bits))];
+        if (!found_in(set, key)) put_in(set, {work(), key, true});  // a failure keeps nothing
+        if (place) put_in(place, set[0]);
+        return set[0].value;
     }
 
 private:
-    template <typename Work>
-    long double kept(Key key, std::uint64_t key_bits, Work work) {
-        Slot* set = &slots_[2 * ((key_bits * 0x9E3779B97F4A7C15u) >> (64 - set_bits))];
-        if (set[0].known && set[0].key == key) return set[0].value;
-        if (set[1].known && set[1].key == key) {
-            std::swap(set[0], set[1]);
-            return set[0].value;
-        }
-        const long double value = work();  // a failure keeps nothing
-        set[1] = set[0];
-        set[0] = {value, key, true};
-        return value;
-    }
-
     // The value first: with a 32-bit key a slot is 32 bytes, and a set of
     // two one cache line.
     struct Slot {
@@ -71,6 +49,17 @@ private:
         Key key{};
         bool known = false;
     };
+    // Whether a pair of slots holds `key`, then in front.
+    static bool found_in(Slot* pair, Key key) {
+        if (pair[0].known && pair[0].key == key) return true;
+        if (!pair[1].known || !(pair[1].key == key)) return false;
+        std::swap(pair[0], pair[1]);
+        return true;
+    }
+    static void put_in(Slot* pair, const Slot& slot) {
+        pair[1] = pair[0];
+        pair[0] = slot;
+    }
     static constexpr int set_bits = 8;
     alignas(64) std::array<Slot, std::size_t{2} << set_bits> slots_{};
     static constexpr std::size_t in_order_limit = 256;

@@ -520,15 +520,11 @@ void Renderer::move_to(int row, int column, const Row* want) {
 void Renderer::set_colors(ColorKey fg, ColorKey bg) {
     const bool new_fg = fg != any_color && fg != sgr_fg_;
     const bool new_bg = bg != sgr_bg_;
-    if (new_fg || new_bg) write_colors(new_fg ? fg : any_color, new_bg ? bg : any_color);
-}
-
-// SGR for the colours that change (any_color: that one stays).
-void Renderer::write_colors(ColorKey fg, ColorKey bg) {
+    if (!new_fg && !new_bg) return;
     out_ += "\x1b[";
-    if (fg != any_color) append_sgr(out_, profile_.color_mode, fg, false), sgr_fg_ = fg;
-    if (fg != any_color && bg != any_color) out_ += ';';
-    if (bg != any_color) append_sgr(out_, profile_.color_mode, bg, true), sgr_bg_ = bg;
+    if (new_fg) append_sgr(out_, profile_.color_mode, fg, false), sgr_fg_ = fg;
+    if (new_fg && new_bg) out_ += ';';
+    if (new_bg) append_sgr(out_, profile_.color_mode, bg, true), sgr_bg_ = bg;
     out_ += 'm';
 }
 

@@ -105,7 +105,6 @@ private:
     void draw_row(int row, const Row& want, int first_changed, int last_changed, const console::Cell* cells);
     void move_to(int row, int column, const Row* want);
     void set_colors(ColorKey fg, ColorKey bg);
-    void write_colors(ColorKey fg, ColorKey bg);
     // The cell can be written as it is without an SGR first.
     bool drawable_now(const ShownCell& cell) const {
         if (!cell.known || colors_[cell.bg] != sgr_bg_) return false;
@@ -118,7 +117,7 @@ private:
 
     TerminalProfile profile_;
     GlyphTable glyphs_;
-    std::array<std::uint8_t, 256> glyph_lengths_{};  // glyphs_.bytes(code).size(), at most glyph_room
+    std::array<std::uint8_t, 256> glyph_lengths_{};  // glyphs_.bytes(code).size()
     // The glyphs' bytes in a table of their own, a quarter of a line each:
     // a frame reads only the few lines of the codes it writes.
     static constexpr std::size_t glyph_room = 4;
